@@ -261,8 +261,8 @@ void AddTabStops(ControlId parent, std::vector<ControlId>& sequence) {
 
 } // namespace
 
-std::wstring_view WindowTextOf(const ControlDef& spec) {
-    return spec.kind == ControlKind::GlowButton && spec.text.empty() ? spec.toolTip : spec.text;
+std::wstring_view WindowTextOf(const ControlDef& def) {
+    return def.kind == ControlKind::GlowButton && def.text.empty() ? def.toolTip : def.text;
 }
 
 std::vector<ControlId> TabSequence() {

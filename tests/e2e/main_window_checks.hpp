@@ -20,21 +20,21 @@ inline app::ControlBounds ActualRect(HWND control) {
 // holds the whole text inside its panel.
 inline void ExpectLayoutAt(HWND window, int dpi) {
     const int tolerance = dpi == app::kDesignDpi ? 0 : 1;
-    for (const auto& spec : app::MainWindowControls()) {
-        const std::string name = text::WideToUtf8(spec.name);
-        const HWND control = FindControl(window, static_cast<int>(spec.id));
+    for (const auto& def : app::MainWindowControls()) {
+        const std::string name = text::WideToUtf8(def.name);
+        const HWND control = FindControl(window, static_cast<int>(def.id));
         ASSERT_NE(control, nullptr) << name;
-        const HWND parent = spec.parent == app::ControlId::Form
+        const HWND parent = def.parent == app::ControlId::Form
                                 ? window
-                                : FindControl(window, static_cast<int>(spec.parent));
+                                : FindControl(window, static_cast<int>(def.parent));
         EXPECT_EQ(GetParent(control), parent) << name;
         const app::ControlBounds actual = ActualRect(control);
         const app::ControlBounds expected{
-            app::ScaleToDpi(spec.rect.left, dpi), app::ScaleToDpi(spec.rect.top, dpi),
-            app::ScaleToDpi(spec.rect.width, dpi), app::ScaleToDpi(spec.rect.height, dpi)};
+            app::ScaleToDpi(def.rect.left, dpi), app::ScaleToDpi(def.rect.top, dpi),
+            app::ScaleToDpi(def.rect.width, dpi), app::ScaleToDpi(def.rect.height, dpi)};
         EXPECT_NEAR(actual.top, expected.top, tolerance) << name;
         EXPECT_NEAR(actual.height, expected.height, tolerance) << name;
-        if (spec.id == app::ControlId::LabelVersion) {
+        if (def.id == app::ControlId::LabelVersion) {
             RECT panel;
             GetClientRect(parent, &panel);
             EXPECT_LE(actual.left, expected.left) << name;

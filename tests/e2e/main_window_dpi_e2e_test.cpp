@@ -31,14 +31,14 @@ TEST(MainWindowAtHighDpi, EveryControlIsScaledWithItsTextIntact) {
 
     ExpectLayoutAt(window, dpi);
 
-    for (const auto& spec : app::MainWindowControls()) {
-        const HWND control = FindControl(window, static_cast<int>(spec.id));
+    for (const auto& def : app::MainWindowControls()) {
+        const HWND control = FindControl(window, static_cast<int>(def.id));
         ASSERT_NE(control, nullptr);
-        if (spec.kind == app::ControlKind::GlowButton) {
-            EXPECT_EQ(WindowText(control), app::WindowTextOf(spec));
+        if (def.kind == app::ControlKind::GlowButton) {
+            EXPECT_EQ(WindowText(control), app::WindowTextOf(def));
             const std::uint32_t state = GlowButtonState(control);
             EXPECT_NE(state & ui::kGlowPainted, 0u);
-            EXPECT_EQ(state & ui::kGlowCaptionClipped, 0u) << text::WideToUtf8(spec.name);
+            EXPECT_EQ(state & ui::kGlowCaptionClipped, 0u) << text::WideToUtf8(def.name);
         }
     }
     EXPECT_EQ(WindowText(FindControl(window, static_cast<int>(ControlId::LabelVersion))),

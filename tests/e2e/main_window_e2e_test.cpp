@@ -88,15 +88,15 @@ TEST_F(MainWindowE2E, LabelsShowTheStartUpTexts) {
 }
 
 TEST_F(MainWindowE2E, EveryButtonHasItsCaptionOrNameAndItFits) {
-    for (const auto& spec : app::MainWindowControls()) {
-        if (spec.kind != ControlKind::GlowButton) {
+    for (const auto& def : app::MainWindowControls()) {
+        if (def.kind != ControlKind::GlowButton) {
             continue;
         }
-        const std::string name = text::WideToUtf8(spec.name);
-        const HWND button = Control(spec.id);
+        const std::string name = text::WideToUtf8(def.name);
+        const HWND button = Control(def.id);
         EXPECT_EQ(ClassName(button), L"Button") << name;
         // The image-only help buttons carry their hint as the name a screen reader reads.
-        EXPECT_EQ(WindowText(button), app::WindowTextOf(spec)) << name;
+        EXPECT_EQ(WindowText(button), app::WindowTextOf(def)) << name;
         EXPECT_NE(GetWindowLongPtrW(button, GWL_STYLE) & WS_TABSTOP, 0) << name;
         const std::uint32_t state = GlowButtonState(button);
         EXPECT_NE(state & ui::kGlowPainted, 0u) << name << " paints itself";

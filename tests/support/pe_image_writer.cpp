@@ -21,11 +21,11 @@ constexpr std::size_t kSectionFileOffset = 0x200;
 
 } // namespace
 
-std::vector<std::uint8_t> PeImageWithResources(std::span<const ResourceSpec> resources) {
+std::vector<std::uint8_t> PeImageWithResources(std::span<const ResourceEntry> resources) {
     // Types, each with its names, each with its languages (indexes into `resources`).
     struct Name {
-        const ResourceSpec* first;
-        std::vector<const ResourceSpec*> languages;
+        const ResourceEntry* first;
+        std::vector<const ResourceEntry*> languages;
     };
     struct Type {
         std::uint16_t id;
@@ -129,7 +129,7 @@ std::vector<std::uint8_t> PeImageWithResources(std::span<const ResourceSpec> res
 
 std::vector<std::uint8_t> PeImageWithRcData(std::u16string_view name,
                                             std::span<const std::uint8_t> data) {
-    const ResourceSpec resource{kRtRcData, std::u16string(name), 0, 0x409,
+    const ResourceEntry resource{kRtRcData, std::u16string(name), 0, 0x409,
                                 std::vector<std::uint8_t>(data.begin(), data.end())};
     return PeImageWithResources(std::span(&resource, 1));
 }

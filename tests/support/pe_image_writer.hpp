@@ -12,7 +12,7 @@ namespace ludrin::testing {
 
 // One resource: its type, its name (a text, or the number `id` when the text is empty), its
 // language and its bytes.
-struct ResourceSpec {
+struct ResourceEntry {
     std::uint16_t type;
     std::u16string name;
     std::uint16_t id;
@@ -24,7 +24,7 @@ inline constexpr std::uint16_t kRtVersion = 16;
 
 // The resources in a tree as resource compilers lay it out: types, names and languages in
 // the order first given, named entries before numbered ones in each directory.
-std::vector<std::uint8_t> PeImageWithResources(std::span<const ResourceSpec> resources);
+std::vector<std::uint8_t> PeImageWithResources(std::span<const ResourceEntry> resources);
 
 // One RCDATA resource of this name in language 0x409.
 std::vector<std::uint8_t> PeImageWithRcData(std::u16string_view name,

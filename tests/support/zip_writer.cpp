@@ -137,11 +137,11 @@ ZipEntryPlan MakeEntry(const std::string& name, const std::string& data, std::ui
     return e;
 }
 
-std::string WriteZip(const ZipArchivePlan& spec) {
-    std::string out = spec.stub;
-    const std::uint64_t base = spec.offsetsIncludeStub ? 0 : spec.stub.size();
+std::string WriteZip(const ZipArchivePlan& plan) {
+    std::string out = plan.stub;
+    const std::uint64_t base = plan.offsetsIncludeStub ? 0 : plan.stub.size();
     std::vector<Written> written;
-    for (const ZipEntryPlan& e : spec.entries) {
+    for (const ZipEntryPlan& e : plan.entries) {
         Written w{out.size() - base, e.crc.value_or(Crc32(e.data)), 0, e.data.size()};
         std::string body =
             e.compressedData ? *e.compressedData : (e.method == 8 ? Deflate(e.data) : e.data);
@@ -176,8 +176,8 @@ std::string WriteZip(const ZipArchivePlan& spec) {
         written.push_back(w);
     }
     const std::uint64_t dirStart = out.size() - base;
-    for (std::size_t i = 0; i < spec.entries.size(); ++i) {
-        const ZipEntryPlan& e = spec.entries[i];
+    for (std::size_t i = 0; i < plan.entries.size(); ++i) {
+        const ZipEntryPlan& e = plan.entries[i];
         const Written& w = written[i];
         std::string extra = e.centralExtra;
         if (e.zip64) {
@@ -198,23 +198,23 @@ std::string WriteZip(const ZipArchivePlan& spec) {
             e.name + extra + e.comment;
     }
     const std::uint64_t dirSize = out.size() - base - dirStart;
-    const auto count = static_cast<std::uint16_t>(spec.entries.size());
-    if (spec.zip64EndRecords) {
+    const auto count = static_cast<std::uint16_t>(plan.entries.size());
+    if (plan.zip64EndRecords) {
         const std::uint64_t endAt = out.size() - base;
-        if (!spec.omitZip64EndRecord) {
+        if (!plan.omitZip64EndRecord) {
             out += Le32(0x06064B50) + Le64(44) + Le16(45) + Le16(45) + Le32(0) + Le32(0) +
-                   Le64(spec.entries.size()) + Le64(spec.entries.size()) + Le64(dirSize) +
+                   Le64(plan.entries.size()) + Le64(plan.entries.size()) + Le64(dirSize) +
                    Le64(dirStart);
         }
         out += Le32(0x07064B50) + Le32(0) + Le64(endAt) + Le32(1);
     }
-    const bool z = spec.zip64EndRecords;
+    const bool z = plan.zip64EndRecords;
     out +=
         Le32(0x06054B50) + Le16(0) + Le16(0) + Le16(z ? 0xFFFF : count) + Le16(z ? 0xFFFF : count) +
         Le32(z ? kEscape : static_cast<std::uint32_t>(dirSize)) +
         Le32(z ? kEscape : static_cast<std::uint32_t>(dirStart)) +
-        Le16(spec.declaredCommentLength.value_or(static_cast<std::uint16_t>(spec.comment.size()))) +
-        spec.comment;
+        Le16(plan.declaredCommentLength.value_or(static_cast<std::uint16_t>(plan.comment.size()))) +
+        plan.comment;
     return out;
 }
 

@@ -46,7 +46,7 @@ struct ZipArchivePlan {
 // An entry with its name, content and method, every other field at its default.
 ZipEntryPlan MakeEntry(const std::string& name, const std::string& data, std::uint16_t method = 8);
 
-std::string WriteZip(const ZipArchivePlan& spec);
+std::string WriteZip(const ZipArchivePlan& plan);
 
 // Raw deflate of `data` (no zlib header).
 std::string Deflate(const std::string& data, int level = 6);

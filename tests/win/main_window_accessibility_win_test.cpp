@@ -137,17 +137,17 @@ TEST_F(MainWindowAccessibility, EveryFocusableControlHasANameAndIsFocusable) {
     const auto sequence = app::TabSequence();
     ASSERT_FALSE(sequence.empty());
     for (const ControlId id : sequence) {
-        const app::ControlDef* spec = app::FindControl(id);
-        ASSERT_NE(spec, nullptr);
-        const std::string name = text::WideToUtf8(spec->name);
+        const app::ControlDef* def = app::FindControl(id);
+        ASSERT_NE(def, nullptr);
+        const std::string name = text::WideToUtf8(def->name);
         const HWND control = FindControlWindow(id);
         ASSERT_NE(control, nullptr) << name;
         const auto read = ReadAccessible(control);
         ASSERT_TRUE(read.has_value()) << name << ": no accessible object";
-        Report(spec->name, *read);
+        Report(def->name, *read);
         EXPECT_FALSE(read->name.empty()) << name << " has no name";
         // A caption names its button; an image-only button is named by its hint.
-        EXPECT_EQ(read->name, app::WindowTextOf(*spec)) << name;
+        EXPECT_EQ(read->name, app::WindowTextOf(*def)) << name;
         // Windows' proxy for buttons says push button; Wine's generic one says client.
         EXPECT_TRUE(read->role == ROLE_SYSTEM_PUSHBUTTON || read->role == ROLE_SYSTEM_CLIENT)
             << name << ": " << text::WideToUtf8(RoleText(read->role));
@@ -156,16 +156,16 @@ TEST_F(MainWindowAccessibility, EveryFocusableControlHasANameAndIsFocusable) {
 }
 
 TEST_F(MainWindowAccessibility, LabelsAreReadWithTheirTexts) {
-    for (const auto& spec : app::MainWindowControls()) {
-        if (spec.kind != ControlKind::Label3D) {
+    for (const auto& def : app::MainWindowControls()) {
+        if (def.kind != ControlKind::Label3D) {
             continue;
         }
-        const HWND label = FindControlWindow(spec.id);
+        const HWND label = FindControlWindow(def.id);
         ASSERT_NE(label, nullptr);
         const auto read = ReadAccessible(label);
-        ASSERT_TRUE(read.has_value()) << text::WideToUtf8(spec.name);
-        Report(spec.name, *read);
-        EXPECT_FALSE(read->name.empty()) << text::WideToUtf8(spec.name);
+        ASSERT_TRUE(read.has_value()) << text::WideToUtf8(def.name);
+        Report(def.name, *read);
+        EXPECT_FALSE(read->name.empty()) << text::WideToUtf8(def.name);
     }
 }
 

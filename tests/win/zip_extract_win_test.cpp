@@ -137,9 +137,9 @@ private:
 class ZipExtractWin : public ::testing::Test {
 protected:
     void Open(std::vector<ZipEntryPlan> entries) {
-        ZipArchivePlan spec;
-        spec.entries = std::move(entries);
-        WriteFile(temp / "archive.zip", ludrin::testing::WriteZip(spec));
+        ZipArchivePlan plan;
+        plan.entries = std::move(entries);
+        WriteFile(temp / "archive.zip", ludrin::testing::WriteZip(plan));
         archiver.Name = "Archiver";
         archiver.FileName = Wide(temp / "archive.zip");
         archiver.OpenArchive(kOpenModeReadDenyWrite);

@@ -25,9 +25,9 @@ using ludrin::testing::ZipArchivePlan;
 using ludrin::testing::ZipEntryPlan;
 
 std::string Archive(std::vector<ZipEntryPlan> entries) {
-    ZipArchivePlan spec;
-    spec.entries = std::move(entries);
-    return ludrin::testing::WriteZip(spec);
+    ZipArchivePlan plan;
+    plan.entries = std::move(entries);
+    return ludrin::testing::WriteZip(plan);
 }
 
 ZipEntryPlan Entry(const std::string& name, const std::string& data, std::uint16_t flags = 0) {

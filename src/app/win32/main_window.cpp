@@ -51,8 +51,8 @@ COLORREF FillColour(const std::optional<ui::Rgb>& fill) {
 }
 
 // A control paints behind itself the colour of the panel it sits on.
-COLORREF BackgroundOf(const app::ControlDef& spec) {
-    const app::ControlDef* parent = app::FindControl(spec.parent);
+COLORREF BackgroundOf(const app::ControlDef& def) {
+    const app::ControlDef* parent = app::FindControl(def.parent);
     const auto* panel = parent != nullptr ? std::get_if<ui::PanelLook>(&parent->look) : nullptr;
     return FillColour(panel != nullptr ? panel->fill : std::nullopt);
 }
@@ -125,8 +125,8 @@ bool MainWindow::Create(int showCommand) {
 
 void MainWindow::CreateIntroduction() {
     const HWND standIn = Control(ControlId::reMsg);
-    const app::ControlDef* spec = app::FindControl(ControlId::reMsg);
-    if (standIn == nullptr || spec == nullptr) {
+    const app::ControlDef* def = app::FindControl(ControlId::reMsg);
+    if (standIn == nullptr || def == nullptr) {
         return;
     }
     const HWND parent = GetParent(standIn);
@@ -145,24 +145,24 @@ void MainWindow::CreateIntroduction() {
     // Right under its stand-in: the place among its siblings it would have had from the start.
     SetWindowPos(edit, standIn, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SetWindowTextW(edit, std::wstring(app::IntroductionText()).c_str());
-    ColourTextBox(edit, BackgroundOf(*spec));
+    ColourTextBox(edit, BackgroundOf(*def));
     SendMessageW(edit, EM_SETZOOM, 0, 0); // 100 %
     SendMessageW(edit, WM_SETFONT, SendMessageW(standIn, WM_GETFONT, 0, 0), FALSE);
     CentreLines(edit);
     DestroyWindow(standIn);
     controls_[ControlId::reMsg] = edit;
     hintControls_.erase(ControlId::reMsg);
-    hintControls_.try_emplace(ControlId::reMsg, edit, std::wstring(spec->toolTip));
+    hintControls_.try_emplace(ControlId::reMsg, edit, std::wstring(def->toolTip));
     ShowWindow(edit, SW_SHOWNA);
     UpdateWindow(edit);
 }
 
 void MainWindow::CreateControls() {
-    for (const auto& spec : app::MainWindowControls()) {
-        const HWND parent = spec.parent == ControlId::Form ? hwnd_ : Control(spec.parent);
-        const HWND control = CreateControl(spec, parent);
-        controls_[spec.id] = control;
-        hintControls_.try_emplace(spec.id, control, std::wstring(spec.toolTip));
+    for (const auto& def : app::MainWindowControls()) {
+        const HWND parent = def.parent == ControlId::Form ? hwnd_ : Control(def.parent);
+        const HWND control = CreateControl(def, parent);
+        controls_[def.id] = control;
+        hintControls_.try_emplace(def.id, control, std::wstring(def.toolTip));
     }
     // Pictures lie under the windowed controls that overlap them, as painted backgrounds.
     for (const auto id : {ControlId::ReflectionImage, ControlId::Image1}) {
@@ -180,22 +180,22 @@ void MainWindow::CreateToolTips() {
     if (!toolTips_.Create(hwnd_)) {
         return;
     }
-    for (const auto& spec : app::MainWindowControls()) {
-        if (!spec.toolTip.empty()) {
-            toolTips_.Add(Control(spec.id), std::wstring(spec.toolTip));
+    for (const auto& def : app::MainWindowControls()) {
+        if (!def.toolTip.empty()) {
+            toolTips_.Add(Control(def.id), std::wstring(def.toolTip));
         }
     }
 }
 
-HWND MainWindow::CreateControl(const app::ControlDef& spec, HWND parent) {
+HWND MainWindow::CreateControl(const app::ControlDef& def, HWND parent) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    const auto menu = reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id));
-    const std::wstring text(spec.text);
+    const auto menu = reinterpret_cast<HMENU>(static_cast<INT_PTR>(def.id));
+    const std::wstring text(def.text);
     const DWORD child = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
-    const int id = static_cast<int>(spec.id);
-    switch (spec.kind) {
+    const int id = static_cast<int>(def.id);
+    switch (def.kind) {
     case ControlKind::Panel: {
-        const auto& look = std::get<ui::PanelLook>(spec.look);
+        const auto& look = std::get<ui::PanelLook>(def.look);
         auto panel = std::make_unique<ui::win32::PanelWindow>(look.bevel, FillColour(look.fill));
         panel->Create(parent, id);
         const HWND handle = panel->Handle();
@@ -203,24 +203,24 @@ HWND MainWindow::CreateControl(const app::ControlDef& spec, HWND parent) {
         return handle;
     }
     case ControlKind::Label3D: {
-        const auto& look = std::get<ui::Label3DLook>(spec.look);
+        const auto& look = std::get<ui::Label3DLook>(def.look);
         return ui::win32::Label3D::Create(parent, id, text,
                                           {.colour = ui::win32::ToColorRef(look.colour),
                                            .centred = look.centred,
                                            .autoSize = look.autoSize,
-                                           .background = BackgroundOf(spec)});
+                                           .background = BackgroundOf(def)});
     }
     case ControlKind::GlowButton: {
-        const auto& look = std::get<ui::GlowButtonLook>(spec.look);
+        const auto& look = std::get<ui::GlowButtonLook>(def.look);
         // A button without caption is named by its hint, for screen readers.
-        const bool imageOnly = spec.text.empty();
-        return ui::win32::GlowButton::Create(parent, id, std::wstring(app::WindowTextOf(spec)),
+        const bool imageOnly = def.text.empty();
+        return ui::win32::GlowButton::Create(parent, id, std::wstring(app::WindowTextOf(def)),
                                              {.image = look.image,
                                               .spacing = look.spacing,
                                               .transparent = look.transparent,
                                               .imageOnly = imageOnly,
                                               .textColour = ui::win32::ToColorRef(look.textColour),
-                                              .background = BackgroundOf(spec)});
+                                              .background = BackgroundOf(def)});
     }
     case ControlKind::RichText:
         // An invisible stand-in keeps the text box's place, size and font until the window
@@ -237,13 +237,13 @@ HWND MainWindow::CreateControl(const app::ControlDef& spec, HWND parent) {
     }
     case ControlKind::Reflection:
     case ControlKind::Picture: {
-        const auto& look = std::get<ui::PictureLook>(spec.look);
+        const auto& look = std::get<ui::PictureLook>(def.look);
         return ui::win32::Picture::Create(parent, id,
                                           {.artwork = look.artwork,
                                            .size = look.size,
-                                           .reflection = spec.kind == ControlKind::Reflection,
+                                           .reflection = def.kind == ControlKind::Reflection,
                                            .reflectionStart = look.reflectionStart,
-                                           .background = BackgroundOf(spec)});
+                                           .background = BackgroundOf(def)});
     }
     }
     return nullptr;
@@ -259,13 +259,13 @@ void MainWindow::ApplyDpi(UINT dpi) {
                              static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)), dpi);
     SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    for (const auto& spec : app::MainWindowControls()) {
-        const HWND control = Control(spec.id);
-        SetWindowPos(control, nullptr, Scale(spec.rect.left, dpi), Scale(spec.rect.top, dpi),
-                     Scale(spec.rect.width, dpi), Scale(spec.rect.height, dpi),
+    for (const auto& def : app::MainWindowControls()) {
+        const HWND control = Control(def.id);
+        SetWindowPos(control, nullptr, Scale(def.rect.left, dpi), Scale(def.rect.top, dpi),
+                     Scale(def.rect.width, dpi), Scale(def.rect.height, dpi),
                      SWP_NOZORDER | SWP_NOACTIVATE);
-        if (spec.font != ControlFont::None) {
-            const HFONT font = fonts_[static_cast<std::size_t>(spec.font)];
+        if (def.font != ControlFont::None) {
+            const HFONT font = fonts_[static_cast<std::size_t>(def.font)];
             SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
         }
     }

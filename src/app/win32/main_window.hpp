@@ -52,7 +52,7 @@ private:
     using Fonts = std::array<HFONT, app::kControlFontCount>;
 
     void CreateControls();
-    HWND CreateControl(const app::ControlDef& spec, HWND parent);
+    HWND CreateControl(const app::ControlDef& def, HWND parent);
     // The introduction's rich text box, made in its stand-in's place once the window shows.
     void CreateIntroduction();
     void CreateToolTips();

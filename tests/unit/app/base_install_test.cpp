@@ -31,8 +31,8 @@ ZipEntryPlan Folder(const std::string& name) {
 // The shared library folder's shape: folders (one of them empty), stored and deflated files,
 // one larger than an inflate step.
 ZipArchivePlan PayloadArchive() {
-    ZipArchivePlan spec;
-    spec.entries = {
+    ZipArchivePlan plan;
+    plan.entries = {
         Folder("brvdll/"),
         Folder("brvdll/regset/"),
         MakeEntry("brvdll/Tarnwell.dll", ludrin::testing::RandomBytes(300000, 1)),
@@ -40,7 +40,7 @@ ZipArchivePlan PayloadArchive() {
         Folder("doctotext/"),
         MakeEntry("doctotext/resources/readme.txt", ludrin::testing::TextBytes(5000, 2)),
     };
-    return spec;
+    return plan;
 }
 
 class BaseInstallTest : public testing::OperationTest {
@@ -174,9 +174,9 @@ TEST_P(BaseInstallFailure, EndsWithTheFailureMessage) {
 }
 
 ZipArchivePlan WithCorruptEntry() {
-    ZipArchivePlan spec = PayloadArchive();
-    spec.entries[2].crc = 0x12345678;
-    return spec;
+    ZipArchivePlan plan = PayloadArchive();
+    plan.entries[2].crc = 0x12345678;
+    return plan;
 }
 
 INSTANTIATE_TEST_SUITE_P(

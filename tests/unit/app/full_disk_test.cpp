@@ -66,11 +66,11 @@ TEST_F(FullDiskTest, BaseInstallationOnAFullDiskFailsAndLeavesNoPartFile) {
         {"brvdll/bass.dll", "MZ small"},
         {"brvdll/Tarnwell.dll", ludrin::testing::RandomBytes(200000, 1)},
         {"brvdll/after.dll", "after"}};
-    ludrin::testing::ZipArchivePlan spec;
+    ludrin::testing::ZipArchivePlan plan;
     for (const auto& [name, data] : entries) {
-        spec.entries.push_back(MakeEntry(name, data));
+        plan.entries.push_back(MakeEntry(name, data));
     }
-    Store(kSlotPayloadArchive, ludrin::testing::WriteZip(spec));
+    Store(kSlotPayloadArchive, ludrin::testing::WriteZip(plan));
     Store(kSlotStartProgram, "start program");
     Store(kSlotPlayer, "player program");
 

@@ -23,9 +23,9 @@ TEST(MainWindowLayout, TabVisitsTheButtonsInTheFormsTabOrder) {
 
 TEST(MainWindowLayout, EveryFocusableControlHasANameAndImageOnlyButtonsTheirHint) {
     for (const ControlId id : TabSequence()) {
-        const ControlDef* spec = FindControl(id);
-        ASSERT_NE(spec, nullptr);
-        EXPECT_FALSE(WindowTextOf(*spec).empty()) << static_cast<int>(id);
+        const ControlDef* def = FindControl(id);
+        ASSERT_NE(def, nullptr);
+        EXPECT_FALSE(WindowTextOf(*def).empty()) << static_cast<int>(id);
     }
     EXPECT_EQ(WindowTextOf(*FindControl(btnHelpComplete)),
               L"Info Installazione Funzionalit\u00E0 Avanzate");

@@ -232,16 +232,16 @@ TEST_P(LudrinPackRejects, WithAMessageAndANonZeroCode) {
     WriteFile(P("blocks.bin"), AsString(longBlock));
     ASSERT_EQ(::mkfifo(P("fifo").c_str(), 0600), 0); // opening it for reading waits for a writer
     // Executables whose form or version Windows would choose by the user's language.
-    using testing::ResourceSpec;
-    const ResourceSpec italian{testing::kRtRcData, u"TFORMMAIN", 0, 0x410, form};
-    const ResourceSpec english{testing::kRtRcData, u"TFORMMAIN", 0, 0x409, form};
-    const ResourceSpec version{testing::kRtVersion, u"", 1, 0x409, Bytes(64, 0)};
-    const ResourceSpec otherVersion{testing::kRtVersion, u"", 1, 0x410, Bytes(64, 0)};
+    using testing::ResourceEntry;
+    const ResourceEntry italian{testing::kRtRcData, u"TFORMMAIN", 0, 0x410, form};
+    const ResourceEntry english{testing::kRtRcData, u"TFORMMAIN", 0, 0x409, form};
+    const ResourceEntry version{testing::kRtVersion, u"", 1, 0x409, Bytes(64, 0)};
+    const ResourceEntry otherVersion{testing::kRtVersion, u"", 1, 0x410, Bytes(64, 0)};
     WriteFile(P("two-forms.exe"),
-              AsString(testing::PeImageWithResources(std::vector<ResourceSpec>{english, italian})));
+              AsString(testing::PeImageWithResources(std::vector<ResourceEntry>{english, italian})));
     WriteFile(P("two-versions.exe"),
               AsString(testing::PeImageWithResources(
-                  std::vector<ResourceSpec>{english, version, otherVersion})));
+                  std::vector<ResourceEntry>{english, version, otherVersion})));
 
     std::vector<std::string> args;
     for (const auto& arg : GetParam().args) {

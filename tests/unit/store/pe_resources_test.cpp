@@ -17,7 +17,7 @@ using ludrin::testing::kRtVersion;
 using ludrin::testing::PeImageWithResources;
 using ludrin::testing::PeImageWithResourceTree;
 using ludrin::testing::RepeatedRcDataTree;
-using ludrin::testing::ResourceSpec;
+using ludrin::testing::ResourceEntry;
 
 // Type entries that repeat one directory change nothing about the answer: the resource
 // behind a later, different directory is still found, and a name that is nowhere is
@@ -54,11 +54,11 @@ TEST(PeResources, RepeatedDirectoriesKeepTheAnswer) {
 TEST(PeResources, AFormOrVersionInSeveralLanguagesOrNamesIsRefusedByName) {
     const std::vector<std::uint8_t> a = {'a'};
     const std::vector<std::uint8_t> b = {'b'};
-    const ResourceSpec form{kRtRcData, u"TFORMMAIN", 0, 0x409, a};
-    const ResourceSpec version{kRtVersion, u"", 1, 0x409, a};
+    const ResourceEntry form{kRtRcData, u"TFORMMAIN", 0, 0x409, a};
+    const ResourceEntry version{kRtVersion, u"", 1, 0x409, a};
     const struct {
         const char* name;
-        std::vector<ResourceSpec> resources;
+        std::vector<ResourceEntry> resources;
         const char* refused; // what the message names, or nothing when both are found
     } cases[] = {
         {"one of each, and others in several languages",

@@ -90,19 +90,19 @@ public:
 };
 
 inline testing::ZipArchivePlan Entries(std::vector<testing::ZipEntryPlan> entries) {
-    testing::ZipArchivePlan spec;
-    spec.entries = std::move(entries);
-    return spec;
+    testing::ZipArchivePlan plan;
+    plan.entries = std::move(entries);
+    return plan;
 }
 
 // A temporary folder with the archive and the base folder "out" below it.
 struct ExtractFixture {
-    std::filesystem::path Archive(const testing::ZipArchivePlan& spec) {
-        testing::WriteFile(temp / "archive.zip", testing::WriteZip(spec));
+    std::filesystem::path Archive(const testing::ZipArchivePlan& plan) {
+        testing::WriteFile(temp / "archive.zip", testing::WriteZip(plan));
         return temp / "archive.zip";
     }
-    void Open(TZipBaseArchiver& archiver, const testing::ZipArchivePlan& spec) {
-        archiver.FileName = testing::Wide(Archive(spec));
+    void Open(TZipBaseArchiver& archiver, const testing::ZipArchivePlan& plan) {
+        archiver.FileName = testing::Wide(Archive(plan));
         archiver.OpenArchive(kOpenModeReadDenyWrite);
         archiver.BaseDir = testing::Wide(base());
     }

@@ -206,13 +206,13 @@ TEST(HostileArchiveLayout, OverlappingEntriesStayInsideTheBaseFolder) {
 TEST(HostileArchiveLayout, AHundredThousandEntriesLoadAndSelect) {
     ExtractFixture fx;
     RecordingArchiver archiver;
-    ZipArchivePlan spec;
-    spec.zip64EndRecords = true; // the count does not fit the 16-bit field
-    spec.entries.reserve(100000);
+    ZipArchivePlan plan;
+    plan.zip64EndRecords = true; // the count does not fit the 16-bit field
+    plan.entries.reserve(100000);
     for (int i = 0; i < 100000; ++i) {
-        spec.entries.push_back(MakeEntry("e" + std::to_string(i), "", 0));
+        plan.entries.push_back(MakeEntry("e" + std::to_string(i), "", 0));
     }
-    fx.Open(archiver, spec);
+    fx.Open(archiver, plan);
     EXPECT_EQ(archiver.Count(), 100000u);
     archiver.ExtractFiles(L"e99999", kInstallerAttr);
     EXPECT_EQ(archiver.LastBatch().extracted, 1u);

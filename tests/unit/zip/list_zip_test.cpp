@@ -25,7 +25,7 @@ protected:
     ToolRun Run(const std::vector<std::string>& args) { return RunPack(args, temp.Path()); }
 
     std::string Archive() {
-        ZipArchivePlan spec;
+        ZipArchivePlan plan;
         ZipEntryPlan folder;
         folder.name = "brvdll/";
         folder.method = 0;
@@ -42,9 +42,9 @@ protected:
         utf8.name = "brvdll/\xC3\xA8.txt";
         utf8.data = "e";
         utf8.flags = 0x800;
-        spec.entries = {folder, text, bad, utf8};
+        plan.entries = {folder, text, bad, utf8};
         const auto path = temp / "payload.zip";
-        WriteFile(path, ludrin::testing::WriteZip(spec));
+        WriteFile(path, ludrin::testing::WriteZip(plan));
         compressed = ludrin::testing::Deflate(text.data).size();
         return path.string();
     }

@@ -23,9 +23,9 @@ ZipEntryPlan Entry(const std::string& data, std::uint16_t method) {
 }
 
 std::unique_ptr<LoadedArchive> One(const ZipEntryPlan& entry) {
-    ZipArchivePlan spec;
-    spec.entries = {entry};
-    return Load(WriteZip(spec));
+    ZipArchivePlan plan;
+    plan.entries = {entry};
+    return Load(WriteZip(plan));
 }
 
 TEST(ZipDecoder, StoredAndDeflatedEntriesOfEverySize) {
@@ -101,9 +101,9 @@ TEST(ZipDecoder, FailedChecks) {
         {"unknown method", unknown, nullptr, false},
     };
     for (const Case& c : cases) {
-        ZipArchivePlan spec;
-        spec.entries = {c.entry};
-        std::string bytes = WriteZip(spec);
+        ZipArchivePlan plan;
+        plan.entries = {c.entry};
+        std::string bytes = WriteZip(plan);
         if (c.damage) {
             c.damage(bytes);
         }
@@ -157,9 +157,9 @@ TEST(ZipDecoder, Deflate64RaisesItsOwnError) {
 }
 
 TEST(ZipDecoder, TruncatedLocalHeaderIsTheStreamsReadError) {
-    ZipArchivePlan spec;
-    spec.entries = {Entry("abc", 0)};
-    std::string bytes = WriteZip(spec);
+    ZipArchivePlan plan;
+    plan.entries = {Entry("abc", 0)};
+    std::string bytes = WriteZip(plan);
     const auto archive = Load(bytes);
     TDirItem item = archive->dm.CDir[0];
     item.CentralDir.relOffsetLH = static_cast<std::uint32_t>(bytes.size() - 10);

@@ -19,12 +19,12 @@ using ludrin::testing::ZipArchivePlan;
 using ludrin::testing::ZipEntryPlan;
 
 ZipArchivePlan ThreeEntries() {
-    ZipArchivePlan spec;
+    ZipArchivePlan plan;
     ZipEntryPlan folder = MakeEntry("top/", "", 0);
     folder.externalAttr = 0x10;
-    spec.entries = {folder, MakeEntry("top/a.txt", ludrin::testing::TextBytes(5000, 1)),
+    plan.entries = {folder, MakeEntry("top/a.txt", ludrin::testing::TextBytes(5000, 1)),
                     MakeEntry("top/b.bin", ludrin::testing::RandomBytes(300, 2), 0)};
-    return spec;
+    return plan;
 }
 
 std::vector<std::string> Names(const TZipDirManager& dm) {
@@ -38,8 +38,8 @@ std::vector<std::string> Names(const TZipDirManager& dm) {
 const std::vector<std::string> kThreeNames{"top/", "top/a.txt", "top/b.bin"};
 
 TEST(ZipDirectory, OrdinaryArchiveLoadsEveryEntryInStoredOrder) {
-    const ZipArchivePlan spec = ThreeEntries();
-    const auto archive = Load(WriteZip(spec));
+    const ZipArchivePlan plan = ThreeEntries();
+    const auto archive = Load(WriteZip(plan));
     const TZipDirManager& dm = archive->dm;
     EXPECT_EQ(Names(dm), kThreeNames);
     EXPECT_EQ(dm.StubSize, 0);
@@ -47,8 +47,8 @@ TEST(ZipDirectory, OrdinaryArchiveLoadsEveryEntryInStoredOrder) {
     EXPECT_EQ(dm.CDir[0].CentralDir.externalAttr, 0x10u);
     EXPECT_EQ(dm.CDir[1].CompressionMethod, 8);
     EXPECT_EQ(dm.CDir[1].UncompressedSize(), 5000u);
-    EXPECT_EQ(dm.CDir[2].CentralDir.crc32, ludrin::testing::Crc32(spec.entries[2].data));
-    EXPECT_EQ(Decode(*archive, 1).data, spec.entries[1].data);
+    EXPECT_EQ(dm.CDir[2].CentralDir.crc32, ludrin::testing::Crc32(plan.entries[2].data));
+    EXPECT_EQ(Decode(*archive, 1).data, plan.entries[1].data);
     // The central directory begins right after the last entry's data.
     EXPECT_EQ(archive->dm.CentralDirOffset,
               static_cast<std::int64_t>(archive->bytes.size() - 22 - (46 * 3 + 4 + 9 + 9)));
@@ -74,23 +74,23 @@ TEST(ZipDirectory, CommentsAndFalseEndRecords) {
         {"plausible record", accepted, 0},
     };
     for (const Case& c : cases) {
-        ZipArchivePlan spec = ThreeEntries();
-        spec.comment = c.comment;
-        const auto archive = Load(WriteZip(spec));
+        ZipArchivePlan plan = ThreeEntries();
+        plan.comment = c.comment;
+        const auto archive = Load(WriteZip(plan));
         EXPECT_EQ(archive->dm.CDir.Count(), c.entries) << c.what;
         if (c.entries == 3) {
             EXPECT_EQ(archive->dm.ArchiveComment, c.comment) << c.what;
-            EXPECT_EQ(Decode(*archive, 2).data, spec.entries[2].data) << c.what;
+            EXPECT_EQ(Decode(*archive, 2).data, plan.entries[2].data) << c.what;
         }
     }
 }
 
 TEST(ZipDirectory, EndRecordWhoseCommentRunsPastTheFileIsNoEndRecord) {
-    ZipArchivePlan spec = ThreeEntries();
-    spec.comment = "short";
-    spec.declaredCommentLength = 6;
+    ZipArchivePlan plan = ThreeEntries();
+    plan.comment = "short";
+    plan.declaredCommentLength = 6;
     // The rebuild from local headers still finds the entries.
-    const auto archive = Load(WriteZip(spec));
+    const auto archive = Load(WriteZip(plan));
     EXPECT_EQ(Names(archive->dm), kThreeNames);
     EXPECT_EQ(archive->dm.CentralDirOffset, static_cast<std::int64_t>(archive->bytes.size()));
 }
@@ -99,10 +99,10 @@ TEST(ZipDirectory, PrependedStubWithAndWithoutAdjustedOffsets) {
     // The stub holds a local header signature that agrees with nothing.
     const std::string stub = "MZ stub " + Le32(0x04034B50) + std::string(100, '\x90');
     for (const bool adjusted : {true, false}) {
-        ZipArchivePlan spec = ThreeEntries();
-        spec.stub = stub;
-        spec.offsetsIncludeStub = adjusted;
-        const auto archive = Load(WriteZip(spec));
+        ZipArchivePlan plan = ThreeEntries();
+        plan.stub = stub;
+        plan.offsetsIncludeStub = adjusted;
+        const auto archive = Load(WriteZip(plan));
         const TZipDirManager& dm = archive->dm;
         ASSERT_EQ(dm.CDir.Count(), 3u) << adjusted;
         EXPECT_EQ(dm.StubSize, static_cast<std::int64_t>(stub.size())) << adjusted;
@@ -112,41 +112,41 @@ TEST(ZipDirectory, PrependedStubWithAndWithoutAdjustedOffsets) {
         for (std::size_t i = 1; i < 3; ++i) {
             const Decoded d = Decode(*archive, i);
             EXPECT_TRUE(d.result.ok) << adjusted << i;
-            EXPECT_EQ(d.data, spec.entries[i].data) << adjusted << i;
+            EXPECT_EQ(d.data, plan.entries[i].data) << adjusted << i;
         }
     }
 }
 
 TEST(ZipDirectory, ArchiveWithoutEntriesCountsEverythingAsStub) {
-    ZipArchivePlan spec;
-    spec.stub = "prefix bytes";
-    const auto archive = Load(WriteZip(spec));
+    ZipArchivePlan plan;
+    plan.stub = "prefix bytes";
+    const auto archive = Load(WriteZip(plan));
     EXPECT_EQ(archive->dm.CDir.Count(), 0u);
     EXPECT_EQ(archive->dm.StubSize, 12);
 }
 
 TEST(ZipDirectory, Zip64RecordsAndExtraBlockGiveSizesAndOffsets) {
-    ZipArchivePlan spec = ThreeEntries();
-    spec.zip64EndRecords = true;
-    for (auto& e : spec.entries) {
+    ZipArchivePlan plan = ThreeEntries();
+    plan.zip64EndRecords = true;
+    for (auto& e : plan.entries) {
         e.zip64 = true;
     }
-    const auto archive = Load(WriteZip(spec));
+    const auto archive = Load(WriteZip(plan));
     const TZipDirManager& dm = archive->dm;
     EXPECT_TRUE(dm.FZip64);
     ASSERT_EQ(Names(dm), kThreeNames);
     EXPECT_TRUE(dm.CDir[1].bHugeFile);
     EXPECT_EQ(dm.CDir[1].CentralDir.unCompSize, 0xFFFFFFFFu);
     EXPECT_EQ(dm.CDir[1].UncompressedSize(), 5000u);
-    EXPECT_EQ(Decode(*archive, 1).data, spec.entries[1].data);
-    EXPECT_EQ(Decode(*archive, 2).data, spec.entries[2].data);
+    EXPECT_EQ(Decode(*archive, 1).data, plan.entries[1].data);
+    EXPECT_EQ(Decode(*archive, 2).data, plan.entries[2].data);
 }
 
 TEST(ZipDirectory, Zip64LocatorWithoutItsEndRecordFails) {
-    ZipArchivePlan spec = ThreeEntries();
-    spec.zip64EndRecords = true;
-    spec.omitZip64EndRecord = true;
-    std::string bytes = WriteZip(spec);
+    ZipArchivePlan plan = ThreeEntries();
+    plan.zip64EndRecords = true;
+    plan.omitZip64EndRecord = true;
+    std::string bytes = WriteZip(plan);
     // The locator points at the first local header: 56 bytes there, but no Zip64 record.
     bytes.replace(bytes.size() - 22 - 20 + 8, 8, ludrin::testing::Le64(0));
     LoadedArchive archive(bytes);
@@ -160,9 +160,9 @@ TEST(ZipDirectory, Zip64LocatorWithoutItsEndRecordFails) {
 }
 
 TEST(ZipDirectory, DamagedOrMissingDirectoryIsRebuiltFromLocalHeaders) {
-    ZipArchivePlan spec = ThreeEntries();
-    spec.entries[1].dataDescriptor = true;
-    const std::string whole = WriteZip(spec);
+    ZipArchivePlan plan = ThreeEntries();
+    plan.entries[1].dataDescriptor = true;
+    const std::string whole = WriteZip(plan);
     const std::size_t dirStart = whole.size() - 22 - (46 * 3 + 4 + 9 + 9);
     struct Case {
         const char* what;
@@ -186,9 +186,9 @@ TEST(ZipDirectory, DamagedOrMissingDirectoryIsRebuiltFromLocalHeaders) {
         EXPECT_EQ(dm.CDir[1].CentralDir.externalAttr, 0x20u) << c.what;
         // The descriptor gives the sizes and CRC that the local header left at 0.
         EXPECT_EQ(dm.CDir[1].UncompressedSize(), 5000u) << c.what;
-        EXPECT_EQ(dm.CDir[1].CentralDir.crc32, ludrin::testing::Crc32(spec.entries[1].data));
-        EXPECT_EQ(Decode(*archive, 1).data, spec.entries[1].data) << c.what;
-        EXPECT_EQ(Decode(*archive, 2).data, spec.entries[2].data) << c.what;
+        EXPECT_EQ(dm.CDir[1].CentralDir.crc32, ludrin::testing::Crc32(plan.entries[1].data));
+        EXPECT_EQ(Decode(*archive, 1).data, plan.entries[1].data) << c.what;
+        EXPECT_EQ(Decode(*archive, 2).data, plan.entries[2].data) << c.what;
     }
 }
 
@@ -232,10 +232,10 @@ TEST(ZipDirectory, DirectoryThatLiesAboutItselfIsRebuilt) {
 }
 
 TEST(ZipDirectory, TruncatedEntryWithoutItsDescriptorKeepsTheLocalSizesAndFails) {
-    ZipArchivePlan spec;
-    spec.entries = {MakeEntry("a.txt", "hello"), MakeEntry("b.txt", std::string(4000, 'b'))};
-    spec.entries[1].dataDescriptor = true;
-    const std::string whole = WriteZip(spec);
+    ZipArchivePlan plan;
+    plan.entries = {MakeEntry("a.txt", "hello"), MakeEntry("b.txt", std::string(4000, 'b'))};
+    plan.entries[1].dataDescriptor = true;
+    const std::string whole = WriteZip(plan);
     const auto archive = Load(whole.substr(0, whole.find("b.txt") + 5 + 10));
     ASSERT_EQ(archive->dm.CDir.Count(), 2u);
     EXPECT_EQ(archive->dm.CDir[1].UncompressedSize(), 0u);
@@ -260,15 +260,15 @@ TEST(ZipDirectory, BytesWithoutAnyLocalHeaderAreNoArchive) {
 }
 
 TEST(ZipDirectory, StrictOpeningPropagatesDamageInsteadOfRebuilding) {
-    ZipArchivePlan spec = ThreeEntries();
-    std::string cut = WriteZip(spec);
+    ZipArchivePlan plan = ThreeEntries();
+    std::string cut = WriteZip(plan);
     // More entries than the directory holds: reading runs into the end of the file.
     cut.replace(cut.size() - 22 + 8, 4, Le16(200) + Le16(200));
     LoadedArchive damaged(cut);
     EXPECT_THROW(LoadDir(damaged.dm, {true, false}), fs::FileReadError);
 
-    spec.entries[2].declaredCompressedSize = 0x7FFFFFFF;
-    LoadedArchive tooLarge(WriteZip(spec));
+    plan.entries[2].declaredCompressedSize = 0x7FFFFFFF;
+    LoadedArchive tooLarge(WriteZip(plan));
     try {
         LoadDir(tooLarge.dm, {true, false});
         FAIL();
@@ -276,7 +276,7 @@ TEST(ZipDirectory, StrictOpeningPropagatesDamageInsteadOfRebuilding) {
         EXPECT_EQ(e.NativeError(), 57);
     }
     // The installer's settings open it; the entry's read stops at the directory.
-    LoadedArchive tolerant(WriteZip(spec));
+    LoadedArchive tolerant(WriteZip(plan));
     LoadDir(tolerant.dm, {});
     EXPECT_EQ(tolerant.dm.CDir.Count(), 3u);
 }
@@ -319,32 +319,32 @@ TEST(ZipDirectory, NamesDecodedByFlagAndContent) {
          ExtraBlock(0x554E, "NUCY" + Le32(1) + "ab"), "x.txt"},
     };
     for (const Case& c : cases) {
-        ZipArchivePlan spec;
-        spec.entries = {MakeEntry(c.bytes, "data")};
-        spec.entries[0].flags = c.flags;
-        spec.entries[0].centralExtra = c.extra;
-        const auto archive = Load(WriteZip(spec), {c.oemFileNames, true});
+        ZipArchivePlan plan;
+        plan.entries = {MakeEntry(c.bytes, "data")};
+        plan.entries[0].flags = c.flags;
+        plan.entries[0].centralExtra = c.extra;
+        const auto archive = Load(WriteZip(plan), {c.oemFileNames, true});
         ASSERT_EQ(archive->dm.CDir.Count(), 1u) << c.what;
         EXPECT_EQ(Utf8(archive->dm.CDir[0].Name), c.expected) << c.what;
     }
 }
 
 TEST(ZipDirectory, ExtraBlocksAreKeptAndTheKnownOnesRead) {
-    ZipArchivePlan spec;
-    spec.entries = {MakeEntry("aes.txt", "data"), MakeEntry("late.txt", "data"),
+    ZipArchivePlan plan;
+    plan.entries = {MakeEntry("aes.txt", "data"), MakeEntry("late.txt", "data"),
                     MakeEntry("cut.txt", "d")};
-    spec.entries[0].flags = 1;
-    spec.entries[0].method = 99;
-    spec.entries[0].compressedData = std::string(40, 'e');
-    spec.entries[0].centralExtra =
+    plan.entries[0].flags = 1;
+    plan.entries[0].method = 99;
+    plan.entries[0].compressedData = std::string(40, 'e');
+    plan.entries[0].centralExtra =
         ExtraBlock(0x000A, std::string(32, 'n')) + ludrin::testing::AesBlock(3, 8);
     // From extract version 0x4114 on the AES block is not read.
-    spec.entries[1] = spec.entries[0];
-    spec.entries[1].name = "late.txt";
-    spec.entries[1].extractVersion = 0x4114;
+    plan.entries[1] = plan.entries[0];
+    plan.entries[1].name = "late.txt";
+    plan.entries[1].extractVersion = 0x4114;
     // A block longer than the field is cut to what is there; three bytes left are skipped.
-    spec.entries[2].centralExtra = Le16(0x7777) + Le16(100) + "abcdef";
-    const auto archive = Load(WriteZip(spec));
+    plan.entries[2].centralExtra = Le16(0x7777) + Le16(100) + "abcdef";
+    const auto archive = Load(WriteZip(plan));
     const TDirItem& aes = archive->dm.CDir[0];
     EXPECT_EQ(aes.CompressionMethod, 8);
     EXPECT_EQ(aes.ZipEncryptionAlgorithm, TZipCryptoAlgorithm::caAES_256);
@@ -360,11 +360,11 @@ TEST(ZipDirectory, ExtraBlocksAreKeptAndTheKnownOnesRead) {
 }
 
 TEST(ZipDirectory, NameIndexFindsTheFirstEntryIgnoringAsciiCase) {
-    ZipArchivePlan spec;
-    spec.entries = {MakeEntry("Dir/File.TXT", "1"), MakeEntry("other", "2"),
+    ZipArchivePlan plan;
+    plan.entries = {MakeEntry("Dir/File.TXT", "1"), MakeEntry("other", "2"),
                     MakeEntry("dir/file.txt", "3"), MakeEntry("\xC3\x88.txt", "4")};
-    spec.entries[3].flags = 0x800;
-    const auto archive = Load(WriteZip(spec));
+    plan.entries[3].flags = 0x800;
+    const auto archive = Load(WriteZip(plan));
     const TZipDirArray& dir = archive->dm.CDir;
     EXPECT_EQ(dir.FileExists(L"dir/file.txt"), 0);
     EXPECT_EQ(dir.FileExists(L"DIR/FILE.txt"), 0);
@@ -428,14 +428,14 @@ private:
 // every header used to start a scan to the end of the file.
 TEST(ZipDirectory, RebuildReadsTheFileAFewTimesAtMost) {
     for (const int count : {500, 2000}) {
-        ZipArchivePlan spec;
+        ZipArchivePlan plan;
         for (int i = 0; i < count; ++i) {
             ZipEntryPlan entry = MakeEntry("e" + std::to_string(i), "", 0);
             entry.dataDescriptor = true;
             entry.descriptorSignature = false;
-            spec.entries.push_back(entry);
+            plan.entries.push_back(entry);
         }
-        const std::string whole = WriteZip(spec);
+        const std::string whole = WriteZip(plan);
         const std::string cut = whole.substr(0, whole.find("PK\x01\x02"));
         const std::vector<std::uint8_t> bytes(cut.begin(), cut.end());
         CountingStream stream(bytes);

@@ -119,17 +119,17 @@ TEST_F(ZipExtractTest, BatchFiresEveryEventInOrderWithExactProgress) {
 }
 
 TEST_F(ZipExtractTest, OverallProgressNeverFallsAndEndsAtHundred) {
-    ZipArchivePlan spec;
+    ZipArchivePlan plan;
     for (int i = 0; i < 40; ++i) {
         const std::string folder = "f" + std::to_string(i % 5) + "/";
         if (i < 5) {
-            spec.entries.push_back(Folder(folder));
+            plan.entries.push_back(Folder(folder));
         }
-        spec.entries.push_back(MakeEntry(folder + "lib" + std::to_string(i) + ".dll",
+        plan.entries.push_back(MakeEntry(folder + "lib" + std::to_string(i) + ".dll",
                                          RandomBytes(static_cast<std::size_t>(i) * 7919, i),
                                          i % 3 == 0 ? 0 : 8));
     }
-    fx.Open(archiver, spec);
+    fx.Open(archiver, plan);
     archiver.ExtractFiles(L"*.*", kInstallerAttr);
     ASSERT_FALSE(archiver.overall.empty());
     EXPECT_EQ(archiver.overall.front(), 0);
@@ -232,12 +232,12 @@ TEST_F(ZipExtractTest, HostileNamesFailAsArchiveErrorsAndWriteNothingOutside) {
         "//srv/share/unc6.txt", "a\\..\\..\\evil7.txt", ".. /evil8.txt", "a/.../evil9.txt",
         // Device names: Windows would open the device, not a file below the base folder.
         "CON", "nul.txt", "aux/inner.txt", "Com1 .log", "lpt9"};
-    ZipArchivePlan spec = Entries({MakeEntry("safe.txt", "safe")});
+    ZipArchivePlan plan = Entries({MakeEntry("safe.txt", "safe")});
     for (const std::string& name : hostile) {
-        spec.entries.push_back(MakeEntry(name, "x"));
+        plan.entries.push_back(MakeEntry(name, "x"));
     }
-    spec.entries.push_back(MakeEntry("after.txt", "after"));
-    fx.Open(archiver, spec);
+    plan.entries.push_back(MakeEntry("after.txt", "after"));
+    fx.Open(archiver, plan);
     archiver.answers.assign(hostile.size(), TZipAction::fxaIgnore);
     archiver.ExtractFiles(L"*.*", kInstallerAttr);
 

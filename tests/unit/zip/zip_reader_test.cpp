@@ -37,8 +37,8 @@ public:
 
 class ZipReaderTest : public ::testing::Test {
 protected:
-    std::wstring Write(const std::string& name, const ZipArchivePlan& spec) {
-        WriteFile(temp / name, WriteZip(spec));
+    std::wstring Write(const std::string& name, const ZipArchivePlan& plan) {
+        WriteFile(temp / name, WriteZip(plan));
         return Wide(temp / name);
     }
     TempDir temp;
@@ -61,8 +61,8 @@ private:
 };
 
 TEST_F(ZipReaderTest, OpensLoadsClosesAndReopens) {
-    ZipArchivePlan spec;
-    spec.entries = {MakeEntry("a.txt", "alpha"), MakeEntry("b/c.txt", TextBytes(4000, 1))};
+    ZipArchivePlan plan;
+    plan.entries = {MakeEntry("a.txt", "alpha"), MakeEntry("b/c.txt", TextBytes(4000, 1))};
     Archiver archiver;
     int opened = 0;
     archiver.AfterOpen = [&](TZipBaseArchiver& sender) {
@@ -70,7 +70,7 @@ TEST_F(ZipReaderTest, OpensLoadsClosesAndReopens) {
         EXPECT_TRUE(sender.Active());
         ++opened;
     };
-    archiver.FileName = Write("one.zip", spec);
+    archiver.FileName = Write("one.zip", plan);
     archiver.OpenArchive(kOpenModeReadDenyWrite);
     EXPECT_TRUE(archiver.Active());
     EXPECT_EQ(archiver.FileOpenMode(), 0x20);
@@ -78,11 +78,11 @@ TEST_F(ZipReaderTest, OpensLoadsClosesAndReopens) {
     EXPECT_EQ(archiver.DMHandle()->CDir[1].Name, L"b/c.txt");
     MemoryZipOutput out;
     EXPECT_TRUE(archiver.ExtractItem(1, out));
-    EXPECT_EQ(std::string(out.data.begin(), out.data.end()), spec.entries[1].data);
+    EXPECT_EQ(std::string(out.data.begin(), out.data.end()), plan.entries[1].data);
 
     // Opening while open closes first.
-    spec.entries.pop_back();
-    archiver.FileName = Write("two.zip", spec);
+    plan.entries.pop_back();
+    archiver.FileName = Write("two.zip", plan);
     archiver.OpenArchive(kOpenModeReadDenyWrite);
     EXPECT_EQ(archiver.Count(), 1u);
     EXPECT_EQ(opened, 2);
@@ -94,12 +94,12 @@ TEST_F(ZipReaderTest, OpensLoadsClosesAndReopens) {
 }
 
 TEST_F(ZipReaderTest, OpenErrors) {
-    ZipArchivePlan spec;
-    spec.entries = {MakeEntry("a.txt", "alpha")};
-    const std::wstring good = Write("good.zip", spec);
+    ZipArchivePlan plan;
+    plan.entries = {MakeEntry("a.txt", "alpha")};
+    const std::wstring good = Write("good.zip", plan);
     WriteFile(temp / "noise.zip", std::string(3000, 'n'));
-    WriteFile(temp / "setup.exe", WriteZip(spec));
-    std::string volume = WriteZip(spec);
+    WriteFile(temp / "setup.exe", WriteZip(plan));
+    std::string volume = WriteZip(plan);
     volume.replace(volume.size() - 22 + 4, 2, ludrin::testing::Le16(1)); // disk 1 of a set
     WriteFile(temp / "part.zip", volume);
     const std::string missing = (temp / "missing.zip").string();
@@ -165,13 +165,13 @@ TEST_F(ZipReaderTest, UnreadableFileRaisesTheFileLayersError) {
 }
 
 TEST_F(ZipReaderTest, ExtractItemRaisesOnlyForFailuresNothingExcuses) {
-    ZipArchivePlan spec;
-    spec.entries = {MakeEntry("good.txt", "good"), MakeEntry("bad.txt", TextBytes(3000, 2)),
+    ZipArchivePlan plan;
+    plan.entries = {MakeEntry("good.txt", "good"), MakeEntry("bad.txt", TextBytes(3000, 2)),
                     MakeEntry("locked.txt", "secret data")};
-    spec.entries[1].crc = 7;
-    spec.entries[2].password = "pw";
+    plan.entries[1].crc = 7;
+    plan.entries[2].password = "pw";
     Archiver archiver;
-    archiver.FileName = Write("mixed.zip", spec);
+    archiver.FileName = Write("mixed.zip", plan);
     archiver.OpenArchive(kOpenModeReadDenyWrite);
     MemoryZipOutput out;
     EXPECT_TRUE(archiver.ExtractItem(0, out));
@@ -212,10 +212,10 @@ TEST_F(ZipReaderTest, ExtractItemRaisesOnlyForFailuresNothingExcuses) {
 }
 
 TEST_F(ZipReaderTest, FullDiskRaisesUnlessTheHandlerCancels) {
-    ZipArchivePlan spec;
-    spec.entries = {MakeEntry("big.bin", TextBytes(300000, 3), 0)};
+    ZipArchivePlan plan;
+    plan.entries = {MakeEntry("big.bin", TextBytes(300000, 3), 0)};
     Archiver archiver;
-    archiver.FileName = Write("big.zip", spec);
+    archiver.FileName = Write("big.zip", plan);
     archiver.OpenArchive(kOpenModeReadDenyWrite);
     ShortOutput full(1000);
     try {
@@ -239,10 +239,10 @@ TEST_F(ZipReaderTest, FullDiskRaisesUnlessTheHandlerCancels) {
 }
 
 TEST_F(ZipReaderTest, ProgressEventsWeighEveryEntryEqually) {
-    ZipArchivePlan spec;
-    spec.entries = {MakeEntry("dir/one.bin", std::string(131070, 'x'), 0)};
+    ZipArchivePlan plan;
+    plan.entries = {MakeEntry("dir/one.bin", std::string(131070, 'x'), 0)};
     Archiver archiver;
-    archiver.FileName = Write("progress.zip", spec);
+    archiver.FileName = Write("progress.zip", plan);
     archiver.OpenArchive(kOpenModeReadDenyWrite);
     archiver.DMHandle()->CDir[0].Operation = TZipProcessOperation::poExtract;
     std::vector<std::string> events;
