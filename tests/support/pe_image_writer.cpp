@@ -130,7 +130,7 @@ std::vector<std::uint8_t> PeImageWithResources(std::span<const ResourceEntry> re
 std::vector<std::uint8_t> PeImageWithRcData(std::u16string_view name,
                                             std::span<const std::uint8_t> data) {
     const ResourceEntry resource{kRtRcData, std::u16string(name), 0, 0x409,
-                                std::vector<std::uint8_t>(data.begin(), data.end())};
+                                 std::vector<std::uint8_t>(data.begin(), data.end())};
     return PeImageWithResources(std::span(&resource, 1));
 }
 

@@ -237,8 +237,8 @@ TEST_P(LudrinPackRejects, WithAMessageAndANonZeroCode) {
     const ResourceEntry english{testing::kRtRcData, u"TFORMMAIN", 0, 0x409, form};
     const ResourceEntry version{testing::kRtVersion, u"", 1, 0x409, Bytes(64, 0)};
     const ResourceEntry otherVersion{testing::kRtVersion, u"", 1, 0x410, Bytes(64, 0)};
-    WriteFile(P("two-forms.exe"),
-              AsString(testing::PeImageWithResources(std::vector<ResourceEntry>{english, italian})));
+    WriteFile(P("two-forms.exe"), AsString(testing::PeImageWithResources(
+                                      std::vector<ResourceEntry>{english, italian})));
     WriteFile(P("two-versions.exe"),
               AsString(testing::PeImageWithResources(
                   std::vector<ResourceEntry>{english, version, otherVersion})));
