@@ -1,5 +1,4 @@
 #include "app/form_main.hpp"
-#include "app/operation_messages.hpp"
 #include "app/run_folder.hpp"
 #include "platform/fs/fs.hpp"
 #include "platform/fs/held_file.hpp"
@@ -7,6 +6,7 @@
 #include "platform/process/process_exists.hpp"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace ludrin::app {
@@ -27,80 +27,71 @@ constexpr std::array<CodecInstaller, 3> kCodecInstallers{{
 
 constexpr int kHidden = 0;
 
+// Writes a payload slot to `path` and holds the file, checked through the hold against the
+// store; nothing when either fails.
+std::optional<fs::HeldFile> WriteHeld(store::TstFileStorage& storage, std::size_t slot,
+                                      const std::wstring& path) {
+    if (!storage.Extract(static_cast<std::int32_t>(slot), path)) {
+        return std::nullopt;
+    }
+    const auto& stored = *storage.Files[slot];
+    return fs::HeldFile::HoldWith(
+        path, [&stored](const fs::HeldFile::PieceSink& sink) { stored.ReadPieces(sink); });
+}
+
 } // namespace
 
-void TFormMain::btnInstallaCompleteClick() {
+Outcome TFormMain::btnInstallaCompleteClick() {
     HideHelpBalloons();
-    const auto layout = Layout();
     // Without these roots there is no player to look for and no safe place to write to.
     if (UserMyDocuments.empty() || UserTempDir.empty()) {
-        ShowOperationMessage(view_, kAdvancedFailed);
-        return;
+        return Outcome::Failed;
     }
-    if (!fs::FileExists(layout.PlayerProgram())) {
-        ShowOperationMessage(view_, kAdvancedNotInstalled);
-        return;
+    if (!fs::FileExists(Layout().PlayerProgram())) {
+        return Outcome::NotInstalled;
     }
     if (process::processExists(kPlayerProcessName)) {
-        ShowOperationMessage(view_, kAdvancedPlayerRunning);
-        return;
+        return Outcome::PlayerRunning;
     }
+    view_.SetProgress(0);
+    if (!InstallCodecs()) {
+        return Outcome::Failed;
+    }
+    view_.SetProgress(100);
+    return Outcome::Succeeded;
+}
 
+bool TFormMain::InstallCodecs() {
     // The installers run with administrative rights: they are always written afresh into a
     // folder of this run, never taken from whatever lies in the temporary folder.
-    std::optional<RunFolder> folder;
-    bool installed = false;
-    try {
-        view_.SetProgress(0);
-        folder = RunFolder::Create(UserTempDir);
-        // Each installer is held from the moment it is written until the last one has
-        // ended, and checked through the hold against the store: nothing can swap it for
-        // another program before it is started with administrative rights. The holds go
-        // before the run's folder does.
-        std::vector<fs::HeldFile> held;
-        bool written = folder.has_value();
-        for (const auto& installer : kCodecInstallers) {
-            if (!written) {
-                break;
-            }
-            const auto slot = static_cast<std::int32_t>(installer.slot);
-            const std::wstring path = folder->FilePath(kPayloadSlots[installer.slot].fileName);
-            written = stFileStorage.Extract(slot, path);
-            if (written) {
-                const auto& stored = *stFileStorage.Files[installer.slot];
-                auto hold =
-                    fs::HeldFile::HoldWith(path, [&stored](const fs::HeldFile::PieceSink& sink) {
-                        stored.ReadPieces(sink);
-                    });
-                written = hold.has_value();
-                if (hold) {
-                    held.push_back(std::move(*hold));
-                }
-            }
-            if (written) {
-                view_.SetProgress(installer.progressAfterExtraction);
-            }
-        }
-
-        // One after the other, each awaited: their outcome decides the message.
-        installed = written;
-        for (const auto& installer : kCodecInstallers) {
-            if (!installed) {
-                break;
-            }
-            auto process = launch::ShellLaunch({view_.NativeWindow(), L"runas",
-                                                kPayloadSlots[installer.slot].fileName,
-                                                installer.parameters, folder->Path(), kHidden});
-            installed = process.Started() && process.Wait() == 0u;
-        }
-        if (installed) {
-            view_.SetProgress(100);
-        }
-    } catch (...) {
-        // Whatever went wrong, the user learns that it did.
-        installed = false;
+    const auto folder = RunFolder::Create(UserTempDir);
+    if (!folder) {
+        return false;
     }
-    ShowOperationMessage(view_, installed ? kAdvancedDone : kAdvancedFailed);
+    // Each installer is held from the moment it is written until the last one has ended:
+    // nothing can swap it for another program before it is started with administrative
+    // rights. The holds go before the run's folder does.
+    std::vector<fs::HeldFile> held;
+    for (const auto& installer : kCodecInstallers) {
+        auto hold = WriteHeld(stFileStorage, installer.slot,
+                              folder->FilePath(kPayloadSlots[installer.slot].fileName));
+        if (!hold) {
+            return false;
+        }
+        held.push_back(std::move(*hold));
+        view_.SetProgress(installer.progressAfterExtraction);
+    }
+
+    // One after the other, each awaited: their outcome decides the operation's.
+    for (const auto& installer : kCodecInstallers) {
+        auto process = launch::ShellLaunch({view_.NativeWindow(), L"runas",
+                                            kPayloadSlots[installer.slot].fileName,
+                                            installer.parameters, folder->Path(), kHidden});
+        if (!process.Started() || process.Wait() != 0u) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace ludrin::app

@@ -1,5 +1,4 @@
 #include "app/form_main.hpp"
-#include "app/operation_messages.hpp"
 #include "app/run_folder.hpp"
 #include "platform/fs/fs.hpp"
 #include "zip/installer_reading.hpp"
@@ -33,24 +32,14 @@ private:
 
 } // namespace
 
-void TFormMain::btnInstallaBaseClick() {
+Outcome TFormMain::btnInstallaBaseClick() {
     HideHelpBalloons();
-    const auto layout = Layout();
     // Without every root there is no safe place for the files: never a path at a drive root.
     if (UserTempDir.empty() || UserMyDocuments.empty() || UserDesktopDirectory.empty() ||
         PathBASSDll.empty()) {
-        ShowOperationMessage(view_, kBaseFailed);
-        return;
+        return Outcome::Failed;
     }
-
-    bool installed = false;
-    try {
-        installed = InstallBase(layout);
-    } catch (...) {
-        // Whatever went wrong, the user learns that it did.
-        installed = false;
-    }
-    ShowOperationMessage(view_, installed ? kBaseDone : kBaseFailed);
+    return InstallBase(Layout()) ? Outcome::Succeeded : Outcome::Failed;
 }
 
 bool TFormMain::InstallBase(const InstallationLayout& layout) {

@@ -4,21 +4,20 @@
 namespace ludrin::app {
 namespace {
 
-const OperationMessage& FailureOf(FormButton button) {
+Operation OperationOf(FormButton button) {
     switch (button) {
     case FormButton::InstallBase:
-        return kBaseFailed;
+        return Operation::Base;
     case FormButton::InstallComplete:
-        return kAdvancedFailed;
+        return Operation::Advanced;
     case FormButton::Uninstall:
-        // Whatever it had removed by then, something may still be there.
-        return kUninstallIncomplete;
+        return Operation::Uninstall;
     case FormButton::Close:
     case FormButton::HelpBase:
     case FormButton::HelpComplete:
         break;
     }
-    return kActionFailed;
+    return Operation::Action;
 }
 
 } // namespace
@@ -42,20 +41,21 @@ std::optional<FormButton> FormButtonOf(ControlId control) {
     }
 }
 
-void TFormMain::ButtonClick(FormButton button) {
+OperationEnd TFormMain::ButtonClick(FormButton button) {
+    OperationEnd end{OperationOf(button), Outcome::Succeeded};
     try {
         switch (button) {
         case FormButton::Close:
             btnCloseClick();
             break;
         case FormButton::InstallBase:
-            btnInstallaBaseClick();
+            end.outcome = btnInstallaBaseClick();
             break;
         case FormButton::InstallComplete:
-            btnInstallaCompleteClick();
+            end.outcome = btnInstallaCompleteClick();
             break;
         case FormButton::Uninstall:
-            btnDisinstallaClick();
+            end.outcome = btnDisinstallaClick();
             break;
         case FormButton::HelpBase:
             btnHelpBaseClick();
@@ -67,11 +67,25 @@ void TFormMain::ButtonClick(FormButton button) {
     } catch (...) {
         // An exception must not cross the window procedure: that would end the process
         // with the user's files in whatever state the operation left them, and no word.
-        try {
-            ShowOperationMessage(view_, FailureOf(button));
-        } catch (...) {
-            // Not even the message box could be shown; the window still stays.
+        end.outcome = Outcome::Failed;
+    }
+    return Conclude(end);
+}
+
+OperationEnd TFormMain::Conclude(OperationEnd end) {
+    const Conclusion conclusion = ConclusionOf(end);
+    if (conclusion.message == nullptr) {
+        return end;
+    }
+    try {
+        ShowOperationMessage(view_, *conclusion.message);
+        return end;
+    } catch (...) {
+        if (end.outcome == Outcome::Failed) {
+            return end; // not even the failure could be shown; the window still stays
         }
+        // Whatever the operation did, the user was not told: that is no success.
+        return Conclude({end.operation, Outcome::Failed});
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/form_view.hpp"
 #include "app/installation_layout.hpp"
+#include "app/outcome.hpp"
 #include "platform/exeinfo/exe_info.hpp"
 #include "platform/shelllink/shell_link.hpp"
 #include "platform/sysinfo/system_info.hpp"
@@ -37,15 +38,17 @@ public:
                        std::function<void(std::span<const std::uint8_t>)> payloadRead = {});
 
     void FormCreate();
-    // Runs a button's handler (button_click.cpp). An exception that escapes it ends the
-    // operation with its failure message: the window stays, the process lives on.
-    void ButtonClick(FormButton button);
+    // Runs a button's handler and shows how its operation ended (outcome.hpp): the one way
+    // in for the window, the unattended run and the uninstaller. An exception that escapes
+    // the handler ends the operation as a failure: the window stays, the process lives on.
+    OperationEnd ButtonClick(FormButton button);
     void btnCloseClick();
-    void btnInstallaBaseClick();     // base_install.cpp
-    void btnInstallaCompleteClick(); // advanced_install.cpp
-    void btnDisinstallaClick();      // uninstall.cpp
-    void btnHelpBaseClick();         // help_popups.cpp
-    void btnHelpCompleteClick();     // help_popups.cpp
+    // The three operations decide their outcome; ButtonClick shows it.
+    [[nodiscard]] Outcome btnInstallaBaseClick();     // base_install.cpp
+    [[nodiscard]] Outcome btnInstallaCompleteClick(); // advanced_install.cpp
+    [[nodiscard]] Outcome btnDisinstallaClick();      // uninstall.cpp
+    void btnHelpBaseClick();                          // help_popups.cpp
+    void btnHelpCompleteClick();                      // help_popups.cpp
     // The archive reader's overall progress moves the progress bar (base_install.cpp).
     void ArchiverOverallProgress(zip::TZipBaseArchiver& sender, double progress,
                                  zip::TZipProcessOperation operation, zip::TZipProgressPhase phase,
@@ -89,6 +92,11 @@ private:
     void FillHelpItems();
     // The guarded steps of the base installation: true only when every file is in place.
     bool InstallBase(const InstallationLayout& layout);
+    // The advanced features' steps (advanced_install.cpp): the installers written into the
+    // run's folder and held, then run one after the other.
+    bool InstallCodecs();
+    // Shows the message of an operation's end, if it has one; answers the end as told.
+    OperationEnd Conclude(OperationEnd end);
 };
 
 } // namespace ludrin::app

@@ -21,6 +21,11 @@ public:
     // Answers the button pressed (kIdOk, kIdYes, kIdNo).
     virtual int ShowMessage(const std::wstring& text, const std::wstring& caption,
                             unsigned flags) = 0;
+    // The question an operation asks before it acts (Yes goes on), as a message box. A view
+    // with nobody to ask answers it for the command line that asked for the operation.
+    virtual int Ask(const std::wstring& text, const std::wstring& caption, unsigned flags) {
+        return ShowMessage(text, caption, flags);
+    }
     // Closes the main window, which ends the message loop and the process.
     virtual void CloseForm() = 0;
     // The help balloons' windows, and the controls they point at (null: no such control).

@@ -6,8 +6,8 @@
 // that go there are written into a run's own folder (run_folder.hpp).
 
 #include "platform/fs/path_separator.hpp"
+#include "store/payload_slots.hpp"
 
-#include <array>
 #include <cstddef>
 #include <string>
 
@@ -20,29 +20,16 @@ struct FolderRoots {
 };
 
 inline constexpr const wchar_t* kPlayerProcessName = L"Ludrin.exe";
-inline constexpr std::size_t kPayloadSlotCount = 6;
-
-// The file name each payload slot is extracted under, and where: the player's folder, or a
-// folder of its own made for the run that uses it.
-enum class SlotRoot { RunFolder, PlayerFolder };
-struct PayloadSlot {
-    const wchar_t* fileName;
-    SlotRoot root;
-};
-inline constexpr std::array<PayloadSlot, kPayloadSlotCount> kPayloadSlots{{
-    {L"brvdll.zip", SlotRoot::RunFolder},
-    {L"LUD.exe", SlotRoot::PlayerFolder},
-    {L"Ludrin.exe", SlotRoot::PlayerFolder},
-    {L"LAVFilters-0.75.0-2.exe", SlotRoot::RunFolder},
-    {L"ffdshow_rev4532_20140717_clsid.exe", SlotRoot::RunFolder},
-    {L"AviSynth_260.exe", SlotRoot::RunFolder},
-}};
-inline constexpr std::size_t kSlotPayloadArchive = 0;
-inline constexpr std::size_t kSlotStartProgram = 1;
-inline constexpr std::size_t kSlotPlayer = 2;
-inline constexpr std::size_t kSlotLavFilters = 3;
-inline constexpr std::size_t kSlotFfdshow = 4;
-inline constexpr std::size_t kSlotAviSynth = 5;
+// The payload's slots, as the installer names them.
+using store::kPayloadSlotCount;
+using store::kPayloadSlots;
+using store::kSlotAviSynth;
+using store::kSlotFfdshow;
+using store::kSlotLavFilters;
+using store::kSlotPayloadArchive;
+using store::kSlotPlayer;
+using store::kSlotStartProgram;
+using store::SlotRoot;
 
 class InstallationLayout {
 public:

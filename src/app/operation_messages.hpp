@@ -17,6 +17,10 @@ inline int ShowOperationMessage(FormView& view, const OperationMessage& message)
     return view.ShowMessage(message.text, message.caption, message.flags);
 }
 
+inline int AskOperationQuestion(FormView& view, const OperationMessage& question) {
+    return view.Ask(question.text, question.caption, question.flags);
+}
+
 // Uninstallation.
 inline constexpr OperationMessage kUninstallPlayerRunning{
     L"SPIACENTE!\r\n\r\nLudrin risulta essere Attivo.\r\n\r\nNon posso procedere alla "

@@ -1,5 +1,7 @@
 #include "app/quiet_view.hpp"
 
+#include "app/message_flags.hpp"
+
 namespace ludrin::app {
 
 // The help balloons only open on a click, which a quiet run never gets; should one be
@@ -37,9 +39,14 @@ QuietView::~QuietView() = default;
 
 int QuietView::ShowMessage(const std::wstring& text, const std::wstring& /*caption*/,
                            unsigned flags) {
-    const int answer = run_.QuietAnswer(text, flags);
+    const int answer = (flags & kMbYesNo) == kMbYesNo ? kIdNo : kIdOk;
     run_.Shown(text, answer);
     return answer;
+}
+
+int QuietView::Ask(const std::wstring& text, const std::wstring& /*caption*/, unsigned /*flags*/) {
+    run_.Shown(text, kIdYes);
+    return kIdYes;
 }
 
 ui::hints::BalloonHost& QuietView::Balloons() {

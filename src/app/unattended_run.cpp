@@ -1,31 +1,11 @@
 #include "app/unattended_run.hpp"
 
-#include "app/operation_messages.hpp"
+#include "zip/unattended_answers.hpp"
 
-#include <array>
 #include <string>
 
 namespace ludrin::app {
 namespace {
-
-struct MessageExit {
-    const OperationMessage& message;
-    int exitCode;
-};
-
-const std::array<MessageExit, 11> kMessageExits{{
-    {kBaseDone, kExitSuccess},
-    {kAdvancedDone, kExitSuccess},
-    {kUninstallDone, kExitSuccess},
-    {kBaseFailed, kExitFailed},
-    {kAdvancedFailed, kExitFailed},
-    {kAdvancedNotInstalled, kExitFailed},
-    {kActionFailed, kExitFailed},
-    {kAdvancedPlayerRunning, kExitPlayerRunning},
-    {kUninstallPlayerRunning, kExitPlayerRunning},
-    {kUninstallNotInstalled, kExitNothingToUninstall},
-    {kUninstallIncomplete, kExitFilesLeft},
-}};
 
 const wchar_t* ActionName(zip::TZipAction action) {
     switch (action) {
@@ -57,27 +37,8 @@ const wchar_t* OperationName(FormButton button) {
 
 } // namespace
 
-std::optional<int> ExitCodeOfMessage(std::wstring_view text) {
-    for (const auto& entry : kMessageExits) {
-        if (text == entry.message.text) {
-            return entry.exitCode;
-        }
-    }
-    return std::nullopt;
-}
-
-int UnattendedRun::QuietAnswer(std::wstring_view text, unsigned flags) const {
-    if (text == kUninstallConfirm.text) {
-        return kIdYes;
-    }
-    return (flags & kMbYesNo) == kMbYesNo ? kIdNo : kIdOk;
-}
-
 void UnattendedRun::Shown(std::wstring_view text, int answer) {
     log_.Line(L"message: " + std::wstring(text) + L" [answer " + std::to_wstring(answer) + L"]");
-    if (const auto code = ExitCodeOfMessage(text)) {
-        outcome_ = *code;
-    }
 }
 
 void UnattendedRun::Watch(zip::TZipBaseArchiver& archiver) {
@@ -94,18 +55,18 @@ void UnattendedRun::Watch(zip::TZipBaseArchiver& archiver) {
                zip::TZipProcessOperation, std::int32_t nativeError, std::int32_t,
                const std::wstring& errorMessage, zip::TZipAction& action) {
             log_.Line(L"error " + fileName + L": " + errorMessage);
-            action = quiet_ ? zip::TZipAction::fxaAbort
+            action = quiet_ ? zip::UnattendedAnswers::kFailure
                             : sender.DefaultFailureAnswer(nativeError, errorMessage);
             log_.Line(L"answer " + std::wstring(ActionName(action)));
         };
     if (quiet_) {
         archiver.OnConfirmOverwrite = [](zip::TZipBaseArchiver&, const std::wstring&, std::wstring&,
                                          bool& confirm) {
-            confirm = false;
+            confirm = zip::UnattendedAnswers::kOverwrite;
         };
         archiver.OnPassword = [](zip::TZipBaseArchiver&, const std::wstring&, std::string&,
                                  bool& skipFile) {
-            skipFile = true;
+            skipFile = zip::UnattendedAnswers::kSkipEntryWithoutPassword;
         };
     }
 }
@@ -115,9 +76,9 @@ int UnattendedRun::Run(TFormMain& form, std::span<const FormButton> operations) 
     int code = kExitSuccess;
     for (const FormButton operation : operations) {
         log_.Line(L"operation " + std::wstring(OperationName(operation)));
-        outcome_ = kExitFailed;
-        form.ButtonClick(operation);
-        code = outcome_;
+        const OperationEnd end = form.ButtonClick(operation);
+        log_.Line(L"outcome " + std::wstring(OutcomeName(end.outcome)));
+        code = ConclusionOf(end).exitCode;
         if (operation == FormButton::InstallBase) {
             const auto& batch = form.Archiver.LastBatch();
             log_.Line(L"archive: " + std::to_wstring(batch.extracted) + L" of " +

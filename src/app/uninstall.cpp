@@ -6,11 +6,10 @@
 
 namespace ludrin::app {
 
-void TFormMain::btnDisinstallaClick() {
+Outcome TFormMain::btnDisinstallaClick() {
     HideHelpBalloons();
     if (process::processExists(kPlayerProcessName)) {
-        ShowOperationMessage(view_, kUninstallPlayerRunning);
-        return;
+        return Outcome::PlayerRunning;
     }
 
     const auto layout = Layout();
@@ -22,12 +21,11 @@ void TFormMain::btnDisinstallaClick() {
     const bool IsInstalled = rootsKnown && fs::DirectoryExists(layout.PlayerFolder());
     if (!IsInstalled) {
         view_.SetProgress(0);
-        ShowOperationMessage(view_, kUninstallNotInstalled);
-        return;
+        return Outcome::NotInstalled;
     }
 
-    if (ShowOperationMessage(view_, kUninstallConfirm) != kIdYes) {
-        return;
+    if (AskOperationQuestion(view_, kUninstallConfirm) != kIdYes) {
+        return Outcome::Declined;
     }
 
     // The player folder goes last: its presence is what says "installed", so a run cut
@@ -63,7 +61,7 @@ void TFormMain::btnDisinstallaClick() {
                             fs::FileExists(layout.SettingsFile()) ||
                             (sharedFolderToGo && fs::DirectoryExists(sharedFolder)) ||
                             fs::FileExists(layout.DesktopShortcut());
-    ShowOperationMessage(view_, leftBehind ? kUninstallIncomplete : kUninstallDone);
+    return leftBehind ? Outcome::FilesLeft : Outcome::Succeeded;
 }
 
 } // namespace ludrin::app

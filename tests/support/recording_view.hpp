@@ -35,6 +35,9 @@ public:
                     unsigned flags) override {
         messages.push_back({text, caption, flags});
         balloonsAtMessages.push_back(balloons.Alive().size());
+        if (onMessage) {
+            onMessage(text); // a box that may fail to show
+        }
         if (answers.empty()) {
             return app::kIdOk;
         }
@@ -66,6 +69,7 @@ public:
     std::vector<std::size_t> balloonsAtMessages; // balloons still open at each message
     std::size_t balloonsAtClose = 0;
     std::function<void(int position)> onProgress;
+    std::function<void(const std::wstring& text)> onMessage;
 };
 
 } // namespace ludrin::testing

@@ -1,13 +1,13 @@
 // report: what a release ships, in a stable form that a release checklist can diff. No paths,
 // no dates: two builds of the same payload give the same text.
 
-#include "app/installation_layout.hpp"
 #include "commands.hpp"
 #include "payload_input.hpp"
 #include "payload_walk.hpp"
 #include "pe_resources.hpp"
 #include "platform/text/utf.hpp"
 #include "printable_name.hpp"
+#include "store/payload_slots.hpp"
 #include "stored_digest.hpp"
 #include "temp_folder.hpp"
 #include "unattended_reader.hpp"
@@ -107,8 +107,8 @@ int Report(const std::string& file, std::ostream& out) {
                                      std::string(error.what()));
         }
     }
-    if (view.records.size() < app::kPayloadSlotCount) {
-        throw std::runtime_error("the installer needs " + std::to_string(app::kPayloadSlotCount) +
+    if (view.records.size() < store::kPayloadSlotCount) {
+        throw std::runtime_error("the installer needs " + std::to_string(store::kPayloadSlotCount) +
                                  " stored files, this payload has " +
                                  std::to_string(view.records.size()));
     }

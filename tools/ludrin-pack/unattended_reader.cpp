@@ -3,6 +3,7 @@
 #include "platform/text/utf.hpp"
 #include "printable_name.hpp"
 #include "zip/installer_reading.hpp"
+#include "zip/unattended_answers.hpp"
 
 namespace ludrin::pack {
 
@@ -14,12 +15,12 @@ UnattendedReader::UnattendedReader(std::ostream& notices, std::string prefix)
 void UnattendedReader::DoOnConfirmOverwrite(const std::wstring& sourceFileName, std::wstring&,
                                             bool& confirm) {
     notices_ << prefix_ << "overwrite " << PrintableName(sourceFileName) << " -> no\n";
-    confirm = false;
+    confirm = zip::UnattendedAnswers::kOverwrite;
 }
 
 void UnattendedReader::DoOnPassword(const std::wstring& fileName, std::string&, bool& skipFile) {
     notices_ << prefix_ << "password " << PrintableName(fileName) << " -> cancel\n";
-    skipFile = true;
+    skipFile = zip::UnattendedAnswers::kSkipEntryWithoutPassword;
 }
 
 void UnattendedReader::DoOnProcessFileFailure(const std::wstring& fileName,
@@ -30,7 +31,7 @@ void UnattendedReader::DoOnProcessFileFailure(const std::wstring& fileName,
     notices_ << prefix_ << "failure " << PrintableName(fileName) << " native " << nativeError
              << ": " << message << " -> abort\n";
     failures.push_back(PrintableName(fileName) + ": " + message);
-    action = zip::TZipAction::fxaAbort;
+    action = zip::UnattendedAnswers::kFailure;
 }
 
 } // namespace ludrin::pack

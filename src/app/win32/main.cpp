@@ -3,7 +3,7 @@
 
 #include "app/command_line.hpp"
 #include "app/form_texts.hpp"
-#include "app/operation_messages.hpp"
+#include "app/outcome.hpp"
 #include "app/payload_check.hpp"
 #include "app/quiet_view.hpp"
 #include "app/run_log.hpp"
@@ -79,13 +79,15 @@ public:
     Start(const app::CommandLine& line, app::RunLog& log) : line_(line), log_(log) {}
 
     int Damaged(const std::wstring& reason) const {
-        const auto& message = app::kDamagedInstaller;
+        const auto conclusion =
+            app::ConclusionOf({app::Operation::StartUp, app::Outcome::DamagedInstaller});
         const std::wstring text = app::DamagedInstallerText(reason);
         log_.Line(L"message: " + text);
         if (!line_.quiet) {
-            MessageBoxW(nullptr, text.c_str(), message.caption, message.flags);
+            MessageBoxW(nullptr, text.c_str(), conclusion.message->caption,
+                        conclusion.message->flags);
         }
-        return Exit(app::kExitDamagedInstaller);
+        return Exit(conclusion.exitCode);
     }
 
     int Usage() const {

@@ -51,7 +51,7 @@ protected:
 
 TEST_F(AdvancedInstallTest, RunsTheThreeInstallersInOrderAndCleansUp) {
     InstallPlayer();
-    form_.btnInstallaCompleteClick();
+    form_.ButtonClick(FormButton::InstallComplete);
     ExpectOnlyMessage(kAdvancedDone);
     EXPECT_EQ(Log(), std::string(kLines[0]) + kLines[1] + kLines[2]);
     EXPECT_EQ(view_.progress, (std::vector<int>{0, 30, 60, 90, 100}));
@@ -63,7 +63,7 @@ TEST_F(AdvancedInstallTest, NeverRunsAFilePlantedInTheTemporaryFolder) {
     const auto planted = home_ / "Temp/LAVFilters-0.75.0-2.exe";
     WriteFile(planted, "#!/bin/sh\necho PLANTED >> '" + (home_ / "log.txt").string() + "'\n");
     stdfs::permissions(planted, stdfs::perms::owner_all);
-    form_.btnInstallaCompleteClick();
+    form_.ButtonClick(FormButton::InstallComplete);
     ExpectOnlyMessage(kAdvancedDone);
     EXPECT_EQ(Log().find("PLANTED"), std::string::npos);
     EXPECT_EQ(ReadFile(planted).substr(0, 9), "#!/bin/sh");
@@ -85,7 +85,7 @@ TEST_F(AdvancedInstallTest, AnInstallerChangedAfterItsWriteIsNeverStarted) {
                 WriteFile(stdfs::path(fileName), swapped);
             }
         };
-        form_.btnInstallaCompleteClick();
+        form_.ButtonClick(FormButton::InstallComplete);
         ExpectOnlyMessage(kAdvancedFailed);
         EXPECT_FALSE(stdfs::exists(home_ / "log.txt")) << Log();
         ExpectTempFolderEmpty();
@@ -98,7 +98,7 @@ TEST_F(AdvancedInstallTest, RunsInsideATemporaryFolderGivenWithoutItsSeparator) 
     InstallPlayer();
     form_.UserTempDir = Wide(home_ / "Temp");
     Store(3, "#!/bin/sh\npwd -P > '" + (home_ / "where.txt").string() + "'\n");
-    form_.btnInstallaCompleteClick();
+    form_.ButtonClick(FormButton::InstallComplete);
     ExpectOnlyMessage(kAdvancedDone);
     auto where = ReadFile(home_ / "where.txt");
     where.erase(where.find_last_not_of('\n') + 1);
@@ -108,7 +108,7 @@ TEST_F(AdvancedInstallTest, RunsInsideATemporaryFolderGivenWithoutItsSeparator) 
 
 TEST_F(AdvancedInstallTest, RefusesWithoutThePlayerProgram) {
     stdfs::create_directories(home_ / "Documents/Ludrin"); // the folder alone is not enough
-    form_.btnInstallaCompleteClick();
+    form_.ButtonClick(FormButton::InstallComplete);
     ExpectOnlyMessage(kAdvancedNotInstalled);
     EXPECT_TRUE(view_.progress.empty());
     EXPECT_EQ(Log(), "");
@@ -117,7 +117,7 @@ TEST_F(AdvancedInstallTest, RefusesWithoutThePlayerProgram) {
 TEST_F(AdvancedInstallTest, RefusesWhileThePlayerRuns) {
     InstallPlayer();
     RunningProgram player(home_.Path(), "ludrin.EXE");
-    form_.btnInstallaCompleteClick();
+    form_.ButtonClick(FormButton::InstallComplete);
     ExpectOnlyMessage(kAdvancedPlayerRunning);
     EXPECT_TRUE(view_.progress.empty());
     EXPECT_EQ(Log(), "");
@@ -151,7 +151,7 @@ protected:
 TEST_P(AdvancedInstallFailure, EndsWithTheFailureMessage) {
     InstallPlayer();
     GetParam().arrange(*this);
-    form_.btnInstallaCompleteClick();
+    form_.ButtonClick(FormButton::InstallComplete);
     limit_.reset();
     ExpectOnlyMessage(kAdvancedFailed);
     EXPECT_EQ(Log(), GetParam().log);

@@ -71,7 +71,7 @@ protected:
 };
 
 TEST_F(BaseInstallTest, InstallsLibrariesProgramsAndShortcut) {
-    form_.btnInstallaBaseClick();
+    form_.ButtonClick(FormButton::InstallBase);
     ExpectOnlyMessage(kBaseDone);
     ExpectSharedLibraries();
     EXPECT_TRUE(stdfs::is_directory(home_ / "AppData/brvdll/regset"));
@@ -92,13 +92,13 @@ TEST_F(BaseInstallTest, InstallsLibrariesProgramsAndShortcut) {
 }
 
 TEST_F(BaseInstallTest, ASecondRunKeepsThePlayersProgramsAndRestoresLibraries) {
-    form_.btnInstallaBaseClick();
+    form_.ButtonClick(FormButton::InstallBase);
     WriteFile(Player() / "LUD.exe", "changed by the user");
     stdfs::remove(home_ / "AppData/brvdll/Tarnwell.dll");
     stdfs::remove(Player() / "Ludrin.exe");
     view_.messages.clear();
 
-    form_.btnInstallaBaseClick();
+    form_.ButtonClick(FormButton::InstallBase);
     ExpectOnlyMessage(kBaseDone);
     EXPECT_EQ(ReadFile(Player() / "LUD.exe"), "changed by the user");
     EXPECT_EQ(ReadFile(Player() / "Ludrin.exe"), "player program");
@@ -111,7 +111,7 @@ TEST_F(BaseInstallTest, NeverUsesAnArchivePlantedInTheTemporaryFolder) {
     const std::string plantedBytes = WriteZip(planted);
     WriteFile(home_ / "Temp/brvdll.zip", plantedBytes);
 
-    form_.btnInstallaBaseClick();
+    form_.ButtonClick(FormButton::InstallBase);
     ExpectOnlyMessage(kBaseDone);
     EXPECT_FALSE(stdfs::exists(home_ / "AppData/brvdll/evil.dll"));
     ExpectSharedLibraries();
@@ -158,7 +158,7 @@ protected:
 
 TEST_P(BaseInstallFailure, EndsWithTheFailureMessage) {
     GetParam().arrange(*this);
-    form_.btnInstallaBaseClick();
+    form_.ButtonClick(FormButton::InstallBase);
     limit_.reset();
     ExpectOnlyMessage(kBaseFailed);
     EXPECT_FALSE(form_.Archiver.Active());

@@ -74,7 +74,7 @@ TEST_F(FullDiskTest, BaseInstallationOnAFullDiskFailsAndLeavesNoPartFile) {
     Store(kSlotStartProgram, "start program");
     Store(kSlotPlayer, "player program");
 
-    form_.btnInstallaBaseClick();
+    form_.ButtonClick(FormButton::InstallBase);
     limit_.reset();
     ExpectOnlyMessage(kBaseFailed);
     // What is on the disk is whole: the neighbour, and entries written completely.

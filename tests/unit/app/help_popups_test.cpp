@@ -158,7 +158,7 @@ TEST_F(HelpPopups, TheInstallerBalloonsLayoutAt96DpiOnA1280PixelWorkArea) {
 // Every operation and the close button close every balloon, duplicates included, before
 // anything else happens.
 class HelpBalloonsGoFirst : public testing::OperationTest,
-                            public ::testing::WithParamInterface<void (TFormMain::*)()> {};
+                            public ::testing::WithParamInterface<FormButton> {};
 
 TEST_P(HelpBalloonsGoFirst, BeforeTheFirstMessageOrTheWindowClosing) {
     form_.FormCreate();
@@ -167,7 +167,7 @@ TEST_P(HelpBalloonsGoFirst, BeforeTheFirstMessageOrTheWindowClosing) {
     form_.MessageHintController.ShowMessages(1);
     ASSERT_EQ(view_.balloons.Alive().size(), 3u);
 
-    (form_.*GetParam())();
+    form_.ButtonClick(GetParam());
     EXPECT_TRUE(view_.balloons.Alive().empty());
     EXPECT_FALSE(form_.mhint.IsDisplaying());
     if (view_.closed > 0) {
@@ -179,10 +179,8 @@ TEST_P(HelpBalloonsGoFirst, BeforeTheFirstMessageOrTheWindowClosing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, HelpBalloonsGoFirst,
-                         ::testing::Values(&TFormMain::btnInstallaBaseClick,
-                                           &TFormMain::btnInstallaCompleteClick,
-                                           &TFormMain::btnDisinstallaClick,
-                                           &TFormMain::btnCloseClick));
+                         ::testing::Values(FormButton::InstallBase, FormButton::InstallComplete,
+                                           FormButton::Uninstall, FormButton::Close));
 
 } // namespace
 } // namespace ludrin::app

@@ -101,13 +101,13 @@ protected:
         view.answers = {kIdYes};
         switch (operation) {
         case Operation::Base:
-            form.btnInstallaBaseClick();
+            form.ButtonClick(FormButton::InstallBase);
             break;
         case Operation::Advanced:
-            form.btnInstallaCompleteClick();
+            form.ButtonClick(FormButton::InstallComplete);
             break;
         case Operation::Uninstall:
-            form.btnDisinstallaClick();
+            form.ButtonClick(FormButton::Uninstall);
             break;
         }
     }
@@ -174,7 +174,7 @@ TEST_P(InterruptedRunTest, NothingIsLeftHalfWrittenAndASecondRunCompletes) {
     const CutPoint& cut = GetParam();
     if (cut.operation != Operation::Base ||
         cut.fileSizeLimit == kWithinTheShortcut) { // a repeated installation
-        form_.btnInstallaBaseClick();
+        form_.ButtonClick(FormButton::InstallBase);
         ExpectOnlyMessage(kBaseDone);
         ASSERT_LT(kWithinTheShortcut * 2, shortcut_.size());
     }

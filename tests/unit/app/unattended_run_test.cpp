@@ -124,8 +124,9 @@ TEST_F(QuietRunTest, InstallsThenUninstallsWithoutAskingThenFindsNothing) {
     for (const char* expected :
          {"operation /base", "entry brvdll\\bass.dll", "extracted ", "2 of 2 entries extracted",
           // The closing messages in UTF-8, on one line each.
-          "message: OK! Ludrin \xC3\xA8 stato Installato Correttamente.", "exit code 0",
-          "operation /uninstall", "DISINSTALLER\xC3\x80", "[answer 6]", "exit code 5"}) {
+          "message: OK! Ludrin \xC3\xA8 stato Installato Correttamente.", "outcome succeeded",
+          "exit code 0", "operation /uninstall", "DISINSTALLER\xC3\x80", "[answer 6]",
+          "outcome not installed", "exit code 5"}) {
         EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
     }
 }

@@ -101,7 +101,7 @@ TEST_F(UninstallTest, MessageFlagsAreTheWrittenOnes) {
 TEST_F(UninstallTest, YesRemovesExactlyTheInstalledItemsThenASecondRunFindsNothing) {
     Install();
     view_.answers = {kIdYes};
-    form_.btnDisinstallaClick();
+    form_.ButtonClick(FormButton::Uninstall);
 
     ExpectMessages({kUninstallConfirm, kUninstallDone});
     EXPECT_EQ(view_.progress, (std::vector<int>{0, 30, 60, 100}));
@@ -115,7 +115,7 @@ TEST_F(UninstallTest, YesRemovesExactlyTheInstalledItemsThenASecondRunFindsNothi
 
     view_.messages.clear();
     view_.progress.clear();
-    form_.btnDisinstallaClick();
+    form_.ButtonClick(FormButton::Uninstall);
     ExpectMessages({kUninstallNotInstalled});
     EXPECT_EQ(view_.progress, (std::vector<int>{0}));
 }
@@ -123,7 +123,7 @@ TEST_F(UninstallTest, YesRemovesExactlyTheInstalledItemsThenASecondRunFindsNothi
 TEST_F(UninstallTest, NoLeavesEverythingAndTheBarWhereItWas) {
     Install();
     view_.answers = {kIdNo};
-    form_.btnDisinstallaClick();
+    form_.ButtonClick(FormButton::Uninstall);
     ExpectMessages({kUninstallConfirm});
     EXPECT_TRUE(view_.progress.empty());
     ExpectAllInstalledPresent();
@@ -134,7 +134,7 @@ TEST_F(UninstallTest, SiblingModuleKeepsTheSharedFolderButNotTheSettings) {
     Install();
     WriteFile(home_ / "AppData/brvdll/Tarnwell.dll", "sibling");
     view_.answers = {kIdYes};
-    form_.btnDisinstallaClick();
+    form_.ButtonClick(FormButton::Uninstall);
 
     ExpectMessages({kUninstallConfirm, kUninstallDone});
     EXPECT_FALSE(Exists("AppData/brvdll/regset/SettaggiLUD.ini"));
@@ -161,7 +161,7 @@ TEST_F(UninstallTest, WhatCannotBeRemovedStaysAndIsReported) {
         view_.messages.clear();
         view_.progress.clear();
         view_.answers = {kIdYes};
-        form_.btnDisinstallaClick();
+        form_.ButtonClick(FormButton::Uninstall);
 
         ExpectMessages({kUninstallConfirm, kUninstallIncomplete});
         EXPECT_EQ(view_.progress, (std::vector<int>{0, 30, 60, 100})) << c.name;
@@ -180,7 +180,7 @@ TEST_F(UninstallTest, AFolderLinkInThePlayerFolderGoesWithoutItsTarget) {
     WriteFile(home_ / "Videos/film.avi", "the user's");
     stdfs::create_directory_symlink(home_ / "Videos", home_ / "Documents/Ludrin/Video");
     view_.answers = {kIdYes};
-    form_.btnDisinstallaClick();
+    form_.ButtonClick(FormButton::Uninstall);
 
     ExpectMessages({kUninstallConfirm, kUninstallDone});
     EXPECT_FALSE(Exists("Documents/Ludrin"));
@@ -203,7 +203,7 @@ TEST_F(UninstallTest, RefusesWhileAProgramNamedLikeThePlayerRuns) {
         view_.messages.clear();
         view_.progress.clear();
         view_.answers = {kIdNo};
-        form_.btnDisinstallaClick();
+        form_.ButtonClick(FormButton::Uninstall);
         if (c.refused) {
             ExpectMessages({kUninstallPlayerRunning});
         } else {
@@ -217,7 +217,7 @@ TEST_F(UninstallTest, RefusesWhileAProgramNamedLikeThePlayerRuns) {
 TEST_F(UninstallTest, NoPlayerFolderMeansNotInstalledAndNothingRemoved) {
     Install();
     stdfs::remove_all(home_ / "Documents/Ludrin");
-    form_.btnDisinstallaClick();
+    form_.ButtonClick(FormButton::Uninstall);
     ExpectMessages({kUninstallNotInstalled});
     EXPECT_EQ(view_.progress, (std::vector<int>{0}));
     EXPECT_TRUE(Exists("AppData/brvdll/regset/SettaggiLUD.ini"));
@@ -239,7 +239,7 @@ TEST_F(UninstallTest, AnUnresolvedRootRemovesNothing) {
         form_.*c.root = L"";
         view_.messages.clear();
         view_.answers = {kIdYes};
-        form_.btnDisinstallaClick();
+        form_.ButtonClick(FormButton::Uninstall);
         ExpectMessages({kUninstallNotInstalled});
         ExpectAllInstalledPresent();
         form_.*c.root = saved;
