@@ -254,9 +254,8 @@ std::optional<bool> TZipBaseArchiver::ClaimTarget(ZipRun& run, const TDirItem& e
 // it into place, then sets the entry's attributes. A failed, skipped or cancelled decode,
 // or a kill at any point, leaves the target as it was.
 ZipEntryOutcome TZipBaseArchiver::WriteEntryFile(ZipRun& run, std::size_t index,
-                                                                const std::wstring& target,
-                                                                std::uint32_t attributes,
-                                                                bool replacing) {
+                                                 const std::wstring& target,
+                                                 std::uint32_t attributes, bool replacing) {
     const TDirItem& entry = FDMHandle->CDir[index];
     std::optional<fs::PartFile> file = fs::PartFile::Create(target, run.FolderOf(target));
     if (!file) {

@@ -111,7 +111,8 @@ public:
 
     // The first entry matching the mask; fills `item` and answers whether one was found.
     bool FindFirst(const std::wstring& fileMask, TZipArchiveItem& item,
-                   const std::wstring& exclusionMask = {}, std::int32_t searchAttr = kDefaultSearchAttr);
+                   const std::wstring& exclusionMask = {},
+                   std::int32_t searchAttr = kDefaultSearchAttr);
     // The property form: FileMasks, ExclusionMasks and Options.SearchAttr.
     bool FindFirst(TZipArchiveItem& item);
     // The next match after item.Handle.ItemNo.
@@ -186,7 +187,7 @@ private:
     // or a file its program holds, raises native 19 before anything is decoded.
     std::optional<bool> ClaimTarget(ZipRun& run, const TDirItem& entry, std::wstring& target);
     ZipEntryOutcome WriteEntryFile(ZipRun& run, std::size_t index, const std::wstring& target,
-                                std::uint32_t attributes, bool replacing);
+                                   std::uint32_t attributes, bool replacing);
     // The overwrite rule for an existing target; the prompt may change the target.
     bool OverwriteConfirmed(const TDirItem& entry, std::wstring& target);
     // Where entries land: BaseDir, or the working folder captured at the first extraction.

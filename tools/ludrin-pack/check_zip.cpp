@@ -92,7 +92,8 @@ std::wstring WideOf(const std::filesystem::path& path) {
 class ExtractionFolder {
 public:
     explicit ExtractionFolder(const std::string& toDir)
-        : temporary_(toDir.empty() ? FreshTempFolder("ludrin-check-zip-") : std::filesystem::path()),
+        : temporary_(toDir.empty() ? FreshTempFolder("ludrin-check-zip-")
+                                   : std::filesystem::path()),
           path_(toDir.empty() ? WideOf(temporary_) : text::Utf8ToWide(toDir)) {}
     ~ExtractionFolder() {
         if (!temporary_.empty()) {

@@ -128,7 +128,7 @@ std::vector<std::string> ReadBack::Problems() {
     std::vector<std::string> problems(dir_.Count());
     Reading reading;
     for (std::size_t i = 0; i < dir_.Count(); ++i) {
-        problems[i] = early_[i]    ? std::move(*early_[i])
+        problems[i] = early_[i]     ? std::move(*early_[i])
                       : targets_[i] ? CheckEntry(dir_[i], *targets_[i], reading)
                                     : std::string("not extracted");
     }
