@@ -127,46 +127,48 @@ bool TZipBaseArchiver::ProcessEntry(ZipRun& run, std::size_t index) {
     TDirItem& entry = FDMHandle->CDir[index];
     entry.Operation = kExtract;
     ZipEntryReport report{index, WithBackslashes(entry.Name), {}, ZipEntryOutcome::failed};
+    bool goOn = true;
     while (true) {
         report.target.clear();
         try {
             bool confirm = true;
             DoOnConfirmProcessFile(report.name, kExtract, confirm);
             if (!confirm) {
-                EntryDone(run, report, ZipEntryOutcome::skipped);
-                return true;
+                report.outcome = ZipEntryOutcome::skipped;
+                break;
             }
             const std::wstring destDir = DestinationFolder();
             DoOnFileProgress(report.name, 0, kExtract, TZipProgressPhase::ppStart, run.cancel);
             if (run.cancel) {
                 return false;
             }
-            const ZipEntryOutcome outcome =
-                ExtractTaggedFile(run, index, report.name, destDir, report.target);
+            report.outcome = ExtractTaggedFile(run, index, report.name, destDir, report.target);
             DoOnFileProgress(report.name, 100, kExtract, TZipProgressPhase::ppEnd, run.cancel);
             if (run.cancel) {
                 return false;
             }
             ++run.processedFileNo;
-            EntryDone(run, report, outcome);
-            return true;
+            break;
         } catch (const EZipException& error) {
             TZipAction action = TZipAction::fxaIgnore;
             DoOnProcessFileFailure(report.name, kExtract, error.NativeError(), error.ErrorCode(),
                                    text::Utf8ToWide(error.what()), action);
             if (action != TZipAction::fxaRetry) {
-                EntryDone(run, report, ZipEntryOutcome::failed);
-                return action != TZipAction::fxaAbort;
+                report.outcome = ZipEntryOutcome::failed;
+                goOn = action != TZipAction::fxaAbort;
+                break;
             }
         }
     }
+    // Outside the retry loop: what the report's handler does is not the entry's failure.
+    EntryDone(run, report);
+    return goOn;
 }
 
-void TZipBaseArchiver::EntryDone(ZipRun& run, ZipEntryReport& report, ZipEntryOutcome outcome) {
-    report.outcome = outcome;
-    ++(outcome == ZipEntryOutcome::extracted ? run.batch.extracted
-       : outcome == ZipEntryOutcome::skipped ? run.batch.skipped
-                                             : run.batch.failed);
+void TZipBaseArchiver::EntryDone(ZipRun& run, const ZipEntryReport& report) {
+    ++(report.outcome == ZipEntryOutcome::extracted ? run.batch.extracted
+       : report.outcome == ZipEntryOutcome::skipped ? run.batch.skipped
+                                                    : run.batch.failed);
     DoOnEntryDone(report);
 }
 

@@ -178,7 +178,7 @@ private:
     // is reported when it is counted, once.
     bool ProcessEntry(ZipRun& run, std::size_t index);
     // Counts the entry's outcome in the batch and reports the entry (OnEntryDone).
-    void EntryDone(ZipRun& run, ZipEntryReport& report, ZipEntryOutcome outcome);
+    void EntryDone(ZipRun& run, const ZipEntryReport& report);
     // Sets `target` as soon as the entry's place is known, so a failure reports it too.
     ZipEntryOutcome ExtractTaggedFile(ZipRun& run, std::size_t index, std::wstring name,
                                       const std::wstring& destDir, std::wstring& target);
