@@ -46,9 +46,10 @@ void UnattendedRun::Watch(zip::TZipBaseArchiver& archiver) {
                                            zip::TZipProcessOperation, bool&) {
         log_.Line(L"entry " + fileName);
     };
-    archiver.OnExtractFile = [this](zip::TZipBaseArchiver&, std::wstring& fileName, std::uint32_t&,
-                                    const std::string&) {
-        log_.Line(L"extracted " + fileName);
+    archiver.OnEntryDone = [this](zip::TZipBaseArchiver&, const zip::ZipEntryReport& report) {
+        if (report.outcome == zip::ZipEntryOutcome::extracted) {
+            log_.Line(L"extracted " + report.name);
+        }
     };
     archiver.OnProcessFileFailure =
         [this](zip::TZipBaseArchiver& sender, const std::wstring& fileName,

@@ -10,8 +10,6 @@ namespace ludrin::zip {
 
 // Error messages of the installer's reader start with this name.
 inline constexpr const char* kInstallerReaderName = "Archiver";
-// Every attribute the reader knows, so that every entry is selected (10431).
-inline constexpr std::uint32_t kInstallerAttributes = 0x28BF;
 inline constexpr const wchar_t* kInstallerMask = L"*.*";
 
 // Names the reader and opens `archive` read-only, others may read but not write.
@@ -23,7 +21,7 @@ inline void OpenAsInstaller(TZipBaseArchiver& reader, const std::wstring& archiv
 
 // Extracts every entry below reader.BaseDir.
 inline void ExtractAsInstaller(TZipBaseArchiver& reader) {
-    reader.ExtractFiles(kInstallerMask, kInstallerAttributes, L"");
+    reader.ExtractFiles(kInstallerMask, kDefaultSearchAttr, L""); // every entry
 }
 
 } // namespace ludrin::zip

@@ -1,7 +1,6 @@
 #include "zip/windows_names.hpp"
 
 #include "zip/zip_dir_manager.hpp"
-#include "zip/zip_target_path.hpp"
 
 #include <unordered_map>
 

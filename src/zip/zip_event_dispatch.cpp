@@ -87,4 +87,10 @@ void TZipBaseArchiver::DoOnExtractFile(std::wstring& fileName, std::uint32_t& fi
     }
 }
 
+void TZipBaseArchiver::DoOnEntryDone(const ZipEntryReport& report) {
+    if (OnEntryDone) {
+        OnEntryDone(*this, report);
+    }
+}
+
 } // namespace ludrin::zip

@@ -18,7 +18,6 @@
 namespace ludrin::zip {
 namespace {
 
-constexpr std::uint32_t kDefaultSearchAttr = 0x28BF;
 constexpr TZipProcessOperation kExtract = TZipProcessOperation::poExtract;
 
 // One batch at a time in the whole process, whichever component runs it; the thread that
@@ -49,7 +48,7 @@ void TZipBaseArchiver::ExtractFiles(const std::wstring& fileMask, std::uint32_t 
     }
     const bool wildCards = fileMask.find_first_of(L"*?") != std::wstring::npos;
     if (Options.Recurse || wildCards || !exclusionMask.empty() ||
-        searchAttr != kDefaultSearchAttr) {
+        searchAttr != static_cast<std::uint32_t>(kDefaultSearchAttr)) {
         TagMatches(fileMask, searchAttr, exclusionMask, false);
         ProcessTaggedFiles(true, 0);
         return;
@@ -127,40 +126,50 @@ void TZipBaseArchiver::ProcessTaggedFiles(bool batch, std::size_t singleIndex) {
 bool TZipBaseArchiver::ProcessEntry(ZipRun& run, std::size_t index) {
     TDirItem& entry = FDMHandle->CDir[index];
     entry.Operation = kExtract;
-    const std::wstring name = WithBackslashes(entry.Name);
+    ZipEntryReport report{index, WithBackslashes(entry.Name), {}, ZipEntryOutcome::failed};
+    bool goOn = true;
     while (true) {
+        report.target.clear();
         try {
             bool confirm = true;
-            DoOnConfirmProcessFile(name, kExtract, confirm);
+            DoOnConfirmProcessFile(report.name, kExtract, confirm);
             if (!confirm) {
-                ++run.batch.skipped;
-                return true;
+                report.outcome = ZipEntryOutcome::skipped;
+                break;
             }
             const std::wstring destDir = DestinationFolder();
-            DoOnFileProgress(name, 0, kExtract, TZipProgressPhase::ppStart, run.cancel);
+            DoOnFileProgress(report.name, 0, kExtract, TZipProgressPhase::ppStart, run.cancel);
             if (run.cancel) {
                 return false;
             }
-            const EntryOutcome outcome = ExtractTaggedFile(run, index, name, destDir);
-            DoOnFileProgress(name, 100, kExtract, TZipProgressPhase::ppEnd, run.cancel);
+            report.outcome = ExtractTaggedFile(run, index, report.name, destDir, report.target);
+            DoOnFileProgress(report.name, 100, kExtract, TZipProgressPhase::ppEnd, run.cancel);
             if (run.cancel) {
                 return false;
             }
             ++run.processedFileNo;
-            ++(outcome == EntryOutcome::written   ? run.batch.extracted
-               : outcome == EntryOutcome::skipped ? run.batch.skipped
-                                                  : run.batch.failed);
-            return true;
+            break;
         } catch (const EZipException& error) {
             TZipAction action = TZipAction::fxaIgnore;
-            DoOnProcessFileFailure(name, kExtract, error.NativeError(), error.ErrorCode(),
+            DoOnProcessFileFailure(report.name, kExtract, error.NativeError(), error.ErrorCode(),
                                    text::Utf8ToWide(error.what()), action);
             if (action != TZipAction::fxaRetry) {
-                ++run.batch.failed;
-                return action != TZipAction::fxaAbort;
+                report.outcome = ZipEntryOutcome::failed;
+                goOn = action != TZipAction::fxaAbort;
+                break;
             }
         }
     }
+    // Outside the retry loop: what the report's handler does is not the entry's failure.
+    EntryDone(run, report);
+    return goOn;
+}
+
+void TZipBaseArchiver::EntryDone(ZipRun& run, const ZipEntryReport& report) {
+    ++(report.outcome == ZipEntryOutcome::extracted ? run.batch.extracted
+       : report.outcome == ZipEntryOutcome::skipped ? run.batch.skipped
+                                                    : run.batch.failed);
+    DoOnEntryDone(report);
 }
 
 std::wstring TZipBaseArchiver::DestinationFolder() {
@@ -170,9 +179,9 @@ std::wstring TZipBaseArchiver::DestinationFolder() {
     return fs::WithTrailingSeparator(BaseDir.empty() ? FCurrentDir : BaseDir);
 }
 
-TZipBaseArchiver::EntryOutcome TZipBaseArchiver::ExtractTaggedFile(ZipRun& run, std::size_t index,
-                                                                   std::wstring name,
-                                                                   const std::wstring& destDir) {
+ZipEntryOutcome TZipBaseArchiver::ExtractTaggedFile(ZipRun& run, std::size_t index,
+                                                    std::wstring name, const std::wstring& destDir,
+                                                    std::wstring& target) {
     const TDirItem& entry = FDMHandle->CDir[index];
     std::uint32_t attributes = entry.CentralDir.externalAttr;
     DoOnExtractFile(name, attributes, entry.Comment);
@@ -191,18 +200,18 @@ TZipBaseArchiver::EntryOutcome TZipBaseArchiver::ExtractTaggedFile(ZipRun& run, 
             throw EZipException(native::kCannotCreateDir, Name, {text::WideToUtf8(folder)});
         }
     }
+    target = destDir + relative;
     if (IsFolderEntry(entry)) {
         // An entry with data is never a folder: taking it for one would lose its data
         // and count it as extracted.
         if (entry.UncompressedSize() != 0) {
             throw EZipException(native::kDecodeFailed, Name);
         }
-        return EntryOutcome::written;
+        return ZipEntryOutcome::extracted;
     }
-    std::wstring target = destDir + relative;
     const std::optional<bool> replacing = ClaimTarget(run, entry, target);
     if (!replacing) {
-        return EntryOutcome::skipped;
+        return ZipEntryOutcome::skipped;
     }
     return WriteEntryFile(run, index, target, attributes, *replacing);
 }
@@ -246,10 +255,9 @@ std::optional<bool> TZipBaseArchiver::ClaimTarget(ZipRun& run, const TDirItem& e
 // Decodes the entry into a part file beside the target, gives it the entry's time and moves
 // it into place, then sets the entry's attributes. A failed, skipped or cancelled decode,
 // or a kill at any point, leaves the target as it was.
-TZipBaseArchiver::EntryOutcome TZipBaseArchiver::WriteEntryFile(ZipRun& run, std::size_t index,
-                                                                const std::wstring& target,
-                                                                std::uint32_t attributes,
-                                                                bool replacing) {
+ZipEntryOutcome TZipBaseArchiver::WriteEntryFile(ZipRun& run, std::size_t index,
+                                                 const std::wstring& target,
+                                                 std::uint32_t attributes, bool replacing) {
     const TDirItem& entry = FDMHandle->CDir[index];
     std::optional<fs::PartFile> file = fs::PartFile::Create(target, run.FolderOf(target));
     if (!file) {
@@ -261,7 +269,7 @@ TZipBaseArchiver::EntryOutcome TZipBaseArchiver::WriteEntryFile(ZipRun& run, std
         verified = run.Extract(index, output); // a failure discards the part file
     }
     if (run.skipFile || run.cancel) {
-        return EntryOutcome::skipped;
+        return ZipEntryOutcome::skipped;
     }
     file->Output().SetLastWriteDosDateTime(entry.CentralDir.lastModDate,
                                            entry.CentralDir.lastModTime);
@@ -277,7 +285,7 @@ TZipBaseArchiver::EntryOutcome TZipBaseArchiver::WriteEntryFile(ZipRun& run, std
     if (Options.SetAttributes && fs::SetAttributesChanges(created, attributes)) {
         fs::SetAttributes(target, attributes);
     }
-    return verified ? EntryOutcome::written : EntryOutcome::keptCorrupt;
+    return verified ? ZipEntryOutcome::extracted : ZipEntryOutcome::keptCorrupt;
 }
 
 bool TZipBaseArchiver::OverwriteConfirmed(const TDirItem& entry, std::wstring& target) {

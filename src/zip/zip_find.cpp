@@ -1,6 +1,7 @@
 // Entry selection: FindFirst / FindNext by a mask, an attribute set and an exclusion mask,
 // or by the FileMasks and ExclusionMasks lists.
 
+#include "platform/fs/path_separator.hpp"
 #include "platform/text/ascii_case.hpp"
 #include "zip/zip_error.hpp"
 #include "zip/zip_mask.hpp"
@@ -23,14 +24,13 @@ std::wstring WithoutTrailingSeparator(std::wstring name) {
     return name;
 }
 
-// The text up to and including the last backslash.
+// The folder part of a name, up to and including its last separator, and the rest.
 std::wstring_view FolderOf(std::wstring_view name) {
-    const auto at = name.rfind(L'\\');
-    return at == std::wstring_view::npos ? std::wstring_view() : name.substr(0, at + 1);
+    return fs::FolderPart(name, fs::IsWindowsSeparator);
 }
 
 std::wstring_view NameOf(std::wstring_view name) {
-    return name.substr(FolderOf(name).size());
+    return fs::NamePart(name, fs::IsWindowsSeparator);
 }
 
 // "C:" or "\\server\share" at the start of a mask, as a drive.

@@ -1,5 +1,6 @@
 #include "zip/zip_mask.hpp"
 
+#include "platform/fs/path_separator.hpp"
 #include "platform/text/ascii_case.hpp"
 
 #include <algorithm>
@@ -78,10 +79,9 @@ bool IsInternalFileMatchMask(std::wstring_view name, std::wstring_view mask) {
     }
     // Only names without an extension: the text from the last dot after the last
     // separator is nothing but that dot, or there is no such dot.
-    const auto lastSeparator = name.find_last_of(L"\\/");
-    const auto nameStart = lastSeparator == std::wstring_view::npos ? 0 : lastSeparator + 1;
-    const auto dot = name.rfind(L'.');
-    return dot == std::wstring_view::npos || dot < nameStart || name.substr(dot) == L".";
+    const std::wstring_view last = fs::NamePart(name, fs::IsWindowsSeparator);
+    const auto dot = last.rfind(L'.');
+    return dot == std::wstring_view::npos || last.substr(dot) == L".";
 }
 
 } // namespace ludrin::zip

@@ -5,6 +5,10 @@
 
 namespace ludrin::zip {
 
+// The attribute set that selects every entry: every attribute the reader knows (10431).
+// The installer extracts with it; it is the default of every selection.
+inline constexpr std::int32_t kDefaultSearchAttr = 0x28BF;
+
 enum class TZipStorePathMode : std::uint8_t {
     spNoPath,
     spRelativePath,
@@ -29,7 +33,7 @@ struct TZipOptions {
     bool CreateDirs = true;
     bool ReplaceReadOnly = true;
     bool SetAttributes = true;
-    std::int32_t SearchAttr = 0x28BF;
+    std::int32_t SearchAttr = kDefaultSearchAttr;
     bool FlushBuffers = true;
     bool OEMFileNames = true;
 };

@@ -3,6 +3,7 @@
 #include "platform/dialogs/zip_dialogs.hpp"
 #include "platform/fs/archive_file.hpp"
 #include "platform/fs/fs.hpp"
+#include "platform/fs/path_separator.hpp"
 #include "platform/text/ascii_case.hpp"
 #include "platform/text/code_pages.hpp"
 #include "platform/text/utf.hpp"
@@ -17,16 +18,19 @@
 namespace ludrin::zip {
 namespace {
 
-// The text after the last separator or drive colon.
-std::wstring FileNamePart(const std::wstring& path) {
-    const auto at = path.find_last_of(L"\\/:");
-    return at == std::wstring::npos ? path : path.substr(at + 1);
+// The archive's file name is a Windows path on every host: a drive's colon ends its folder.
+constexpr bool EndsWindowsFolder(wchar_t c) {
+    return fs::IsWindowsSeparator(c) || c == L':';
+}
+
+std::wstring_view FileNamePart(std::wstring_view path) {
+    return fs::NamePart(path, EndsWindowsFolder);
 }
 
 std::wstring LowerExtension(const std::wstring& path) {
-    const std::wstring name = FileNamePart(path);
+    const std::wstring_view name = FileNamePart(path);
     const auto dot = name.rfind(L'.');
-    return dot == std::wstring::npos ? std::wstring() : text::AsciiLowered(name.substr(dot));
+    return dot == std::wstring_view::npos ? std::wstring() : text::AsciiLowered(name.substr(dot));
 }
 
 } // namespace
@@ -126,6 +130,27 @@ bool TZipBaseArchiver::ExtractItem(std::size_t index, ZipOutput& out) {
         }
     } record{*this, run};
     return run.Extract(index, out);
+}
+
+bool TZipBaseArchiver::RunAskPassword(const std::wstring& storedName) {
+    std::string newPassword = FPassword;
+    bool skip = false;
+    DoOnPassword(storedName, newPassword, skip);
+    FPassword = newPassword;
+    return skip;
+}
+
+void TZipBaseArchiver::RunProgress(const std::wstring& fileName, double fileProgress,
+                                   double overallProgress, TZipProcessOperation operation,
+                                   bool& cancel) {
+    DoOnFileProgress(fileName, fileProgress, operation, TZipProgressPhase::ppProcess, cancel);
+    DoOnOverallProgress(overallProgress, operation, TZipProgressPhase::ppProcess, cancel);
+}
+
+bool TZipBaseArchiver::RunDiskFull() {
+    bool cancelled = false;
+    DoOnDiskFull(0, FileName, cancelled);
+    return cancelled;
 }
 
 void TZipBaseArchiver::DoOnOverallProgress(double progress, TZipProcessOperation operation,

@@ -5,7 +5,8 @@
 //
 // Where each part lives:
 //   zip_reader.cpp          opening, closing, single decodes, the decoder's events
-//   zip_run.hpp/.cpp        ZipRun: the state of one batch or one decode
+//   zip_run.hpp/.cpp        ZipRun: the state of one batch or one decode; it reaches the
+//                           component through ZipRunOwner (zip_run_owner.hpp)
 //   zip_extract.cpp         ExtractFiles: selection, the batch loop, writing one entry
 //   zip_find.cpp            FindFirst / FindNext and the selection rules
 //   zip_event_dispatch.cpp  the extraction events and their default answers
@@ -15,6 +16,7 @@
 #include "zip/zip_dir_manager.hpp"
 #include "zip/zip_events.hpp"
 #include "zip/zip_options.hpp"
+#include "zip/zip_run_owner.hpp"
 #include "zip/zip_search.hpp"
 
 #include <cstdint>
@@ -25,13 +27,15 @@
 
 namespace ludrin::zip {
 
+class ZipRun;
 class ZipStream;
 
 // The installer opens with read access, others may read but not write.
 inline constexpr std::uint16_t kOpenModeReadDenyWrite = 0x0020;
 inline constexpr std::uint16_t kOpenModeCreate = 0xFF00;
 
-class TZipBaseArchiver {
+// A derived component may start runs of its own: it is their owner.
+class TZipBaseArchiver : protected ZipRunOwner {
 public:
     TZipBaseArchiver();
     virtual ~TZipBaseArchiver();
@@ -64,6 +68,8 @@ public:
     TZipProcessFileFailureEvent OnProcessFileFailure;
     TZipOnDiskFullEvent OnDiskFull;
     TZipOnExtractFileEvent OnExtractFile;
+    // Not of the original component: each entry of a batch, once it is done (ZipEntryReport).
+    TZipEntryDoneEvent OnEntryDone;
 
     const std::string& GetPassword() const { return FPassword; }
     // The answer to a failure when no handler is assigned: Abort for native 45, else the
@@ -97,7 +103,7 @@ public:
     // below BaseDir (the working folder captured at the first extraction when empty).
     // Per-entry failures go to OnProcessFileFailure; cancellation and Abort return
     // normally, LastBatch() tells how the batch ended.
-    void ExtractFiles(const std::wstring& fileMask, std::uint32_t searchAttr = 0x28BF,
+    void ExtractFiles(const std::wstring& fileMask, std::uint32_t searchAttr = kDefaultSearchAttr,
                       const std::wstring& exclusionMask = {});
     // Selects by FileMasks, ExclusionMasks and Options.SearchAttr.
     void ExtractFiles();
@@ -105,7 +111,8 @@ public:
 
     // The first entry matching the mask; fills `item` and answers whether one was found.
     bool FindFirst(const std::wstring& fileMask, TZipArchiveItem& item,
-                   const std::wstring& exclusionMask = {}, std::int32_t searchAttr = 0x28BF);
+                   const std::wstring& exclusionMask = {},
+                   std::int32_t searchAttr = kDefaultSearchAttr);
     // The property form: FileMasks, ExclusionMasks and Options.SearchAttr.
     bool FindFirst(TZipArchiveItem& item);
     // The next match after item.Handle.ItemNo.
@@ -135,9 +142,8 @@ protected:
                                         TZipAction& action);
     virtual void DoOnExtractFile(std::wstring& fileName, std::uint32_t& fileAttr,
                                  const std::string& comment);
+    virtual void DoOnEntryDone(const ZipEntryReport& report);
 
-    // One batch or one decode (zip_run.hpp).
-    class ZipRun;
     // What the last decode or batch ended with, for inspection: no later run reads it.
     bool FLastSkipped = false;
     bool FLastCancelled = false;
@@ -150,6 +156,17 @@ protected:
     bool FSuppressPasswordEvent = false;
 
 private:
+    // ZipRunOwner: what a run asks of the component (zip_reader.cpp).
+    const TZipDirManager* RunDirectory() const override { return DMHandle(); }
+    const std::string& RunName() const override { return Name; }
+    bool RunKeepsCorruptFiles() const override { return ExtractCorruptedFiles; }
+    const std::string& RunPassword() const override { return FPassword; }
+    bool RunSuppressesPasswordEvent() const override { return FSuppressPasswordEvent; }
+    bool RunAskPassword(const std::wstring& storedName) override;
+    void RunProgress(const std::wstring& fileName, double fileProgress, double overallProgress,
+                     TZipProcessOperation operation, bool& cancel) override;
+    bool RunDiskFull() override;
+
     void InternalOpenArchive();
     bool InternalFind(TZipArchiveItem& item);
     bool IsItemMatches(std::size_t index, const TInternalSearchRec& search) const;
@@ -157,17 +174,20 @@ private:
     void TagMatches(const std::wstring& fileMask, std::uint32_t searchAttr,
                     const std::wstring& exclusionMask, bool useProperties);
     void ProcessTaggedFiles(bool batch, std::size_t singleIndex);
-    // One entry of a batch with its failure handler: false when the batch must stop.
+    // One entry of a batch with its failure handler: false when the batch must stop. An entry
+    // is reported when it is counted, once.
     bool ProcessEntry(ZipRun& run, std::size_t index);
-    enum class EntryOutcome { written, skipped, keptCorrupt };
-    EntryOutcome ExtractTaggedFile(ZipRun& run, std::size_t index, std::wstring name,
-                                   const std::wstring& destDir);
+    // Counts the entry's outcome in the batch and reports the entry (OnEntryDone).
+    void EntryDone(ZipRun& run, const ZipEntryReport& report);
+    // Sets `target` as soon as the entry's place is known, so a failure reports it too.
+    ZipEntryOutcome ExtractTaggedFile(ZipRun& run, std::size_t index, std::wstring name,
+                                      const std::wstring& destDir, std::wstring& target);
     // Whether the entry may take `target` (the overwrite rules; the prompt may rename it):
     // nothing to skip it, else whether a file is there to replace. A folder in the way,
     // or a file its program holds, raises native 19 before anything is decoded.
     std::optional<bool> ClaimTarget(ZipRun& run, const TDirItem& entry, std::wstring& target);
-    EntryOutcome WriteEntryFile(ZipRun& run, std::size_t index, const std::wstring& target,
-                                std::uint32_t attributes, bool replacing);
+    ZipEntryOutcome WriteEntryFile(ZipRun& run, std::size_t index, const std::wstring& target,
+                                   std::uint32_t attributes, bool replacing);
     // The overwrite rule for an existing target; the prompt may change the target.
     bool OverwriteConfirmed(const TDirItem& entry, std::wstring& target);
     // Where entries land: BaseDir, or the working folder captured at the first extraction.

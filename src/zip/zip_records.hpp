@@ -200,4 +200,10 @@ struct TDirItem {
     bool Encrypted() const { return (CentralDir.genPurposeFlag & kFlagEncrypted) != 0; }
 };
 
+// A folder entry: the directory attribute, or else a stored name ending in '/'.
+inline bool IsFolderEntry(const TDirItem& entry) {
+    return (entry.CentralDir.externalAttr & kAttrDirectory) != 0 ||
+           (!entry.Name.empty() && entry.Name.back() == L'/');
+}
+
 } // namespace ludrin::zip

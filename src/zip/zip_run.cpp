@@ -8,59 +8,54 @@
 
 namespace ludrin::zip {
 
-ZipDecodeResult TZipBaseArchiver::ZipRun::Decode(std::size_t index, ZipOutput& out) {
-    if (!owner_.FActive || index >= owner_.FDMHandle->CDir.Count()) {
-        throw EZipException(native::kEntryIndexOutOfBounds, owner_.Name);
+ZipDecodeResult ZipRun::Decode(std::size_t index, ZipOutput& out) {
+    const TZipDirManager* dir = owner_.RunDirectory();
+    if (dir == nullptr || index >= dir->CDir.Count()) {
+        throw EZipException(native::kEntryIndexOutOfBounds, owner_.RunName());
     }
-    const TDirItem& item = owner_.FDMHandle->CDir[index];
+    const TDirItem& item = dir->CDir[index];
     currentItem_ = &item;
     skipFile = false;
     struct Reset {
         const TDirItem*& item;
         ~Reset() { item = nullptr; }
     } reset{currentItem_};
-    return InternalDecompressFile(*owner_.FDMHandle, item, out, *this, buffers_);
+    return InternalDecompressFile(*dir, item, out, *this, buffers_);
 }
 
-bool TZipBaseArchiver::ZipRun::Extract(std::size_t index, ZipOutput& out) {
+bool ZipRun::Extract(std::size_t index, ZipOutput& out) {
     const ZipDecodeResult result = Decode(index, out);
-    if (!result.ok && !cancel && !owner_.ExtractCorruptedFiles && !skipFile) {
-        throw EZipException(native::kDecodeFailed, owner_.Name);
+    if (!result.ok && !cancel && !owner_.RunKeepsCorruptFiles() && !skipFile) {
+        throw EZipException(native::kDecodeFailed, owner_.RunName());
     }
     return result.ok;
 }
 
-bool TZipBaseArchiver::ZipRun::Progress(std::int64_t progress) {
+bool ZipRun::Progress(std::int64_t progress) {
     if (progressEnabled_ && currentItem_ != nullptr) {
         const double fileShare = static_cast<double>(progress) / static_cast<double>(progressMax_);
         const double count = processedFileCount_ > 0 ? processedFileCount_ : 1;
-        owner_.DoOnFileProgress(WithBackslashes(currentItem_->Name), fileShare * 100,
-                                currentItem_->Operation, TZipProgressPhase::ppProcess, cancel);
-        owner_.DoOnOverallProgress((fileShare + processedFileNo) / count * 100,
-                                   currentItem_->Operation, TZipProgressPhase::ppProcess, cancel);
+        owner_.RunProgress(WithBackslashes(currentItem_->Name), fileShare * 100,
+                           (fileShare + processedFileNo) / count * 100, currentItem_->Operation,
+                           cancel);
     }
     return cancel;
 }
 
-bool TZipBaseArchiver::ZipRun::AskPassword(const std::wstring& storedName) {
-    std::string newPassword = owner_.FPassword;
-    bool skip = false;
-    owner_.DoOnPassword(storedName, newPassword, skip);
-    owner_.FPassword = newPassword;
-    skipFile = skip;
-    return skip;
+bool ZipRun::AskPassword(const std::wstring& storedName) {
+    skipFile = owner_.RunAskPassword(storedName);
+    return skipFile;
 }
 
-bool TZipBaseArchiver::ZipRun::DiskFull() {
-    bool cancelled = false;
-    owner_.DoOnDiskFull(0, owner_.FileName, cancelled);
+bool ZipRun::DiskFull() {
+    const bool cancelled = owner_.RunDiskFull();
     if (cancelled) {
         cancel = true;
     }
     return cancelled;
 }
 
-bool TZipBaseArchiver::ZipRun::EnsureFolder(const std::wstring& folder) {
+bool ZipRun::EnsureFolder(const std::wstring& folder) {
     if (madeFolders_.contains(folder)) {
         return true;
     }
@@ -78,16 +73,16 @@ bool TZipBaseArchiver::ZipRun::EnsureFolder(const std::wstring& folder) {
     return true;
 }
 
-bool TZipBaseArchiver::ZipRun::MayExist(const std::wstring& target) const {
+bool ZipRun::MayExist(const std::wstring& target) const {
     return !newFolders_.contains(fs::FolderPart(target)) ||
            written_.contains(FoldedAsWindows(target));
 }
 
-void TZipBaseArchiver::ZipRun::Wrote(const std::wstring& target) {
+void ZipRun::Wrote(const std::wstring& target) {
     written_.insert(FoldedAsWindows(target));
 }
 
-bool TZipBaseArchiver::ZipRun::FolderIsOnRemovableDrive(const std::wstring& target) {
+bool ZipRun::FolderIsOnRemovableDrive(const std::wstring& target) {
     const std::wstring_view folder = fs::FolderPart(target);
     if (const auto known = removableFolders_.find(folder); known != removableFolders_.end()) {
         return known->second;

@@ -3,11 +3,12 @@
 // what lives only as long as the run (progress, counters, cancel and skip, the entry being
 // decoded, the folders made, probed and held open, the decoder's buffers, the batch's outcome) and
 // answers the decoder's questions through the component's events. Nothing of it survives into the
-// next run.
+// next run. It sees the component only through ZipRunOwner.
 
 #include "platform/fs/open_folder.hpp"
 #include "zip/zip_decoder.hpp"
-#include "zip/zip_reader.hpp"
+#include "zip/zip_run_owner.hpp"
+#include "zip/zip_search.hpp"
 
 #include <functional>
 #include <map>
@@ -15,10 +16,10 @@
 
 namespace ludrin::zip {
 
-class TZipBaseArchiver::ZipRun final : public ZipDecodeHooks {
+class ZipRun final : public ZipDecodeHooks {
 public:
     // A batch reports progress; a decode outside any batch does not.
-    ZipRun(TZipBaseArchiver& owner, bool progressEnabled, std::int32_t fileCount = 1)
+    ZipRun(ZipRunOwner& owner, bool progressEnabled, std::int32_t fileCount = 1)
         : owner_(owner), progressEnabled_(progressEnabled), processedFileCount_(fileCount) {}
 
     ZipDecodeResult Decode(std::size_t index, ZipOutput& out);
@@ -50,13 +51,13 @@ public:
     void SetProgressMax(std::int64_t progressMax) override { progressMax_ = progressMax; }
     bool Progress(std::int64_t progress) override;
     bool Cancelled() const override { return cancel; }
-    const std::string& Password() const override { return owner_.FPassword; }
-    bool SuppressPasswordEvent() const override { return owner_.FSuppressPasswordEvent; }
+    const std::string& Password() const override { return owner_.RunPassword(); }
+    bool SuppressPasswordEvent() const override { return owner_.RunSuppressesPasswordEvent(); }
     bool AskPassword(const std::wstring& storedName) override;
     bool DiskFull() override;
 
 private:
-    TZipBaseArchiver& owner_;
+    ZipRunOwner& owner_;
     bool progressEnabled_;
     std::int32_t processedFileCount_;
     std::int64_t progressMax_ = 0;

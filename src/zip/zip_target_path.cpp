@@ -37,11 +37,6 @@ std::wstring WithBackslashes(std::wstring name) {
     return name;
 }
 
-bool IsFolderEntry(const TDirItem& entry) {
-    return (entry.CentralDir.externalAttr & kAttrDirectory) != 0 ||
-           (!entry.Name.empty() && entry.Name.back() == L'/');
-}
-
 bool IsUnplaceable(std::wstring_view name) {
     if (!IsPlaceableOnWindows(name) || name.find(L':') != std::wstring_view::npos ||
         name.find(L"\\\\") != std::wstring_view::npos ||

@@ -12,9 +12,6 @@ namespace ludrin::zip {
 // The name as events show it: every slash a backslash.
 std::wstring WithBackslashes(std::wstring name);
 
-// A folder entry: the directory attribute, or else a stored name ending in '/'.
-bool IsFolderEntry(const TDirItem& entry);
-
 // True for a name that cannot be placed below the base folder as given: a drive ("C:x"),
 // a UNC or rooted path ("\\server\x", "\x"), a ".." step (Windows also drops trailing
 // dots and blanks, so "... " counts as one), a DOS device name ("CON", "nul.txt"), or a

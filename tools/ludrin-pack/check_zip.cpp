@@ -64,9 +64,6 @@ protected:
         notices_ << "file " << PrintableName(fileName) << ' ' << Number(progress) << ' '
                  << Phase(phase) << '\n';
         TZipReader::DoOnFileProgress(fileName, progress, operation, phase, cancel);
-        if (phase == zip::TZipProgressPhase::ppEnd && readBack != nullptr) {
-            readBack->Written(fileName);
-        }
     }
     void DoOnConfirmProcessFile(const std::wstring& fileName, zip::TZipProcessOperation,
                                 bool&) override {
@@ -78,6 +75,11 @@ protected:
         std::snprintf(attr, sizeof attr, "%08x", fileAttr);
         notices_ << "extract " << PrintableName(fileName) << " attributes " << attr << '\n';
     }
+    void DoOnEntryDone(const zip::ZipEntryReport& report) override {
+        if (readBack != nullptr) {
+            readBack->Written(report);
+        }
+    }
 };
 
 std::wstring WideOf(const std::filesystem::path& path) {
@@ -85,29 +87,72 @@ std::wstring WideOf(const std::filesystem::path& path) {
     return text::Utf8ToWide(std::string(reinterpret_cast<const char*>(utf8.data()), utf8.size()));
 }
 
+// Where the check extracts: the folder given, or else a fresh temporary one that goes again
+// with this object.
+class ExtractionFolder {
+public:
+    explicit ExtractionFolder(const std::string& toDir)
+        : temporary_(toDir.empty() ? FreshTempFolder("ludrin-check-zip-")
+                                   : std::filesystem::path()),
+          path_(toDir.empty() ? WideOf(temporary_) : text::Utf8ToWide(toDir)) {}
+    ~ExtractionFolder() {
+        if (!temporary_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(temporary_, ignored);
+        }
+    }
+    ExtractionFolder(const ExtractionFolder&) = delete;
+    ExtractionFolder& operator=(const ExtractionFolder&) = delete;
+
+    const std::wstring& Path() const { return path_; }
+
+private:
+    std::filesystem::path temporary_;
+    std::wstring path_;
+};
+
+// What the read-back of a complete batch found.
+struct Verification {
+    std::uint64_t bytes = 0; // in the files read back as their entries say
+    std::size_t wrong = 0;   // entries not on disk as they say
+};
+
+// Prints a "verify" line for each entry that is not on disk as it says.
+Verification Verify(ReadBack& readBack, const zip::TZipDirArray& dir, std::ostream& out) {
+    Verification verification;
+    const std::vector<std::string> problems = readBack.Problems();
+    for (std::size_t i = 0; i < dir.Count(); ++i) {
+        const zip::TDirItem& entry = dir[i];
+        if (!problems[i].empty()) {
+            ++verification.wrong;
+            out << "verify " << PrintableName(entry.Name) << ": " << problems[i] << '\n';
+        } else if (!zip::IsFolderEntry(entry)) {
+            verification.bytes += entry.UncompressedSize();
+        }
+    }
+    return verification;
+}
+
+void PrintSummary(std::size_t entries, const zip::ZipBatchResult& batch, std::uint64_t bytes,
+                  const std::vector<std::string>& failures, std::ostream& out) {
+    out << "entries " << entries << ", selected " << batch.tagged << ", extracted "
+        << batch.extracted << ", skipped " << batch.skipped << ", failed " << batch.failed
+        << (batch.aborted ? ", aborted" : "") << ", bytes " << bytes << '\n';
+    for (const std::string& failure : failures) {
+        out << "failed: " << failure << '\n';
+    }
+}
+
 } // namespace
 
 int CheckZip(const std::string& archive, const std::string& toDir, std::ostream& out,
              std::ostream& err) {
-    const bool temporary = toDir.empty();
-    const std::filesystem::path tempFolder =
-        temporary ? FreshTempFolder("ludrin-check-zip-") : std::filesystem::path();
-    struct Cleanup {
-        const std::filesystem::path& folder;
-        ~Cleanup() {
-            if (!folder.empty()) {
-                std::error_code ignored;
-                std::filesystem::remove_all(folder, ignored);
-            }
-        }
-    } cleanup{tempFolder};
-    const std::wstring base = temporary ? WideOf(tempFolder) : text::Utf8ToWide(toDir);
-
+    const ExtractionFolder folder(toDir);
     CheckingReader reader(out);
     zip::OpenAsInstaller(reader, text::Utf8ToWide(archive));
-    reader.BaseDir = base;
+    reader.BaseDir = folder.Path();
     const zip::TZipDirArray& dir = reader.DMHandle()->CDir;
-    ReadBack readBack(dir, base);
+    ReadBack readBack(dir);
     reader.readBack = &readBack;
     // Names are compared as Windows would while the batch runs (on many entries the
     // comparison takes a visible share of the run); without a thread to spare, afterwards.
@@ -117,35 +162,20 @@ int CheckZip(const std::string& archive, const std::string& toDir, std::ostream&
     reader.readBack = nullptr;
     const zip::ZipBatchResult batch = reader.LastBatch();
 
-    std::uint64_t bytes = 0;
-    std::size_t wrong = 0;
-    if (!batch.Complete()) {
-        readBack.Stop();
+    Verification verification;
+    if (batch.Complete()) {
+        verification = Verify(readBack, dir, out);
     } else {
-        const std::vector<std::string> problems = readBack.Problems();
-        for (std::size_t i = 0; i < dir.Count(); ++i) {
-            const zip::TDirItem& entry = dir[i];
-            if (!problems[i].empty()) {
-                ++wrong;
-                out << "verify " << PrintableName(entry.Name) << ": " << problems[i] << '\n';
-            } else if (!zip::IsFolderEntry(entry)) {
-                bytes += entry.UncompressedSize();
-            }
-        }
+        readBack.Stop();
     }
-    out << "entries " << dir.Count() << ", selected " << batch.tagged << ", extracted "
-        << batch.extracted << ", skipped " << batch.skipped << ", failed " << batch.failed
-        << (batch.aborted ? ", aborted" : "") << ", bytes " << bytes << '\n';
-    for (const std::string& failure : reader.failures) {
-        out << "failed: " << failure << '\n';
-    }
+    PrintSummary(dir.Count(), batch, verification.bytes, reader.failures, out);
     // What this host wrote is not what Windows would write.
     const auto windowsProblems = windowsNames.get();
     for (const std::wstring& problem : windowsProblems) {
         out << "windows: " << PrintableName(problem) << '\n';
     }
     reader.CloseArchive();
-    if (!batch.Complete() || wrong > 0 || !windowsProblems.empty()) {
+    if (!batch.Complete() || verification.wrong > 0 || !windowsProblems.empty()) {
         err << "ludrin-pack: " << archive << ": not every entry was extracted and verified\n";
         return kExitFailed;
     }

@@ -196,14 +196,8 @@ std::string LanguageText(std::uint32_t language) {
     return text;
 }
 
-// The data of the one resource of a type whose name entry matches, in its one language.
-// Windows chooses among several by the user's language settings, so several are refused
-// with the place of each (a directory reached again adds nothing: it holds the same ones).
-template <typename NameMatches>
-std::optional<std::span<const std::uint8_t>> Find(std::span<const std::uint8_t> bytes,
-                                                  std::uint32_t wantedType, const std::string& what,
-                                                  NameMatches matches) {
-    Image image(bytes);
+// The image's resource directory tree, or nothing when it has none.
+std::optional<ResourceTree> ResourceTreeOf(Image& image) {
     const auto resourceRva = image.ResourceRva();
     if (!resourceRva) {
         return std::nullopt;
@@ -212,57 +206,81 @@ std::optional<std::span<const std::uint8_t>> Find(std::span<const std::uint8_t> 
     if (!treeBytes) {
         Damaged("resource directory lies in no section");
     }
-    const ResourceTree tree(*treeBytes);
+    return ResourceTree(*treeBytes);
+}
+
+// The bytes that a language entry's data entry points at.
+std::span<const std::uint8_t> ResourceData(const ResourceTree& tree, const Image& image,
+                                           const ResourceTree::Entry& language) {
+    if ((language.target & kHighBit) != 0) {
+        Damaged("resource has no data entry");
+    }
+    const std::uint64_t entry = language.target;
+    const std::uint32_t dataRva = tree.Tree().U32At(entry + kDataRva, "resource data entry");
+    const std::uint32_t dataSize = tree.Tree().U32At(entry + kDataSize, "resource data entry");
+    const auto data = image.MapRva(dataRva);
+    if (!data || !data->Fits(0, dataSize)) {
+        Damaged("resource data lies outside its section");
+    }
+    return data->At(0, dataSize, "resource data");
+}
+
+// One resource in several places: Windows would choose one by the user's language settings.
+[[noreturn]] void RefuseSeveralPlaces(const std::string& what,
+                                      const std::vector<std::string>& places) {
+    std::string list;
+    for (const auto& place : places) {
+        if (!list.empty()) {
+            list += ", ";
+        }
+        list += place;
+    }
+    throw std::runtime_error("the executable carries its " + what + " in " +
+                             std::to_string(places.size()) + " places: " + list +
+                             "; Windows would choose one by the user's language, so it is "
+                             "refused");
+}
+
+// The data of the one resource of a type whose name entry matches, in its one language.
+// Windows chooses among several by the user's language settings, so several are refused
+// with the place of each (a directory reached again adds nothing: it holds the same ones).
+template <typename NameMatches>
+std::optional<std::span<const std::uint8_t>> Find(std::span<const std::uint8_t> bytes,
+                                                  std::uint32_t wantedType, const std::string& what,
+                                                  NameMatches matches) {
+    Image image(bytes);
+    const std::optional<ResourceTree> tree = ResourceTreeOf(image);
+    if (!tree) {
+        return std::nullopt;
+    }
     std::vector<std::string> places;
     std::optional<std::span<const std::uint8_t>> found;
-    for (const auto& type : tree.Entries(0)) {
+    for (const auto& type : tree->Entries(0)) {
         if ((type.name & kHighBit) != 0 || type.name != wantedType) {
             continue;
         }
-        for (const auto& named : tree.Entries(tree.Subdirectory(type))) {
-            if (!matches(tree, named.name)) {
+        for (const auto& named : tree->Entries(tree->Subdirectory(type))) {
+            if (!matches(*tree, named.name)) {
                 continue;
             }
-            const std::uint32_t languageDirectory = tree.Subdirectory(named);
-            if (tree.Walked(languageDirectory)) {
-                places.push_back(tree.NameText(named.name) + " (again)");
+            const std::uint32_t languageDirectory = tree->Subdirectory(named);
+            if (tree->Walked(languageDirectory)) {
+                places.push_back(tree->NameText(named.name) + " (again)");
                 continue;
             }
-            const auto languages = tree.Entries(languageDirectory);
+            const auto languages = tree->Entries(languageDirectory);
             if (languages.empty()) {
                 Damaged("resource has no data entry");
             }
             for (const auto& language : languages) {
-                if ((language.target & kHighBit) != 0) {
-                    Damaged("resource has no data entry");
-                }
-                places.push_back(tree.NameText(named.name) + " language " +
+                found = ResourceData(*tree, image, language);
+                places.push_back(tree->NameText(named.name) + " language " +
                                  LanguageText(language.name));
-                const std::uint64_t entry = language.target;
-                const std::uint32_t dataRva =
-                    tree.Tree().U32At(entry + kDataRva, "resource data entry");
-                const std::uint32_t dataSize =
-                    tree.Tree().U32At(entry + kDataSize, "resource data entry");
-                const auto data = image.MapRva(dataRva);
-                if (!data || !data->Fits(0, dataSize)) {
-                    Damaged("resource data lies outside its section");
-                }
-                found = data->At(0, dataSize, "resource data");
             }
         }
     }
     if (places.size() > 1) {
-        std::string list;
-        for (const auto& place : places) {
-            if (!list.empty()) {
-                list += ", ";
-            }
-            list += place;
-        }
-        throw std::runtime_error("the executable carries its " + what + " in " +
-                                 std::to_string(places.size()) + " places: " + list +
-                                 "; Windows would choose one by the user's language, so it is "
-                                 "refused");
+        RefuseSeveralPlaces(what, places);
     }
     return found;
 }

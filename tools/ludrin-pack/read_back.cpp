@@ -4,9 +4,7 @@
 #include "platform/fs/archive_file.hpp"
 #include "platform/fs/fs.hpp"
 #include "platform/fs/open_folder.hpp"
-#include "platform/fs/path_separator.hpp"
 #include "zip/windows_names.hpp"
-#include "zip/zip_target_path.hpp"
 
 #include <algorithm>
 #include <system_error>
@@ -39,12 +37,6 @@ std::vector<bool> ReadableEarly(const zip::TZipDirArray& dir) {
                    uses[folded[i]] == 1;
     }
     return early;
-}
-
-// The entry's name as the extraction's events give it (with backslashes).
-bool NamesEntry(const std::wstring& eventName, const std::wstring& entryName) {
-    return std::equal(eventName.begin(), eventName.end(), entryName.begin(), entryName.end(),
-                      [](wchar_t a, wchar_t b) { return a == b || (a == L'\\' && b == L'/'); });
 }
 
 // What one thread reads with, for the whole run.
@@ -92,8 +84,8 @@ std::string CheckEntry(const zip::TDirItem& entry, const std::wstring& path, Rea
 
 } // namespace
 
-ReadBack::ReadBack(const zip::TZipDirArray& dir, std::wstring base)
-    : dir_(dir), base_(fs::WithTrailingSeparator(base)), early_(dir.Count()) {
+ReadBack::ReadBack(const zip::TZipDirArray& dir)
+    : dir_(dir), targets_(dir.Count()), early_(dir.Count()) {
     try {
         reader_ = std::thread([this] { ReadEarly(); });
     } catch (const std::system_error&) {
@@ -105,21 +97,18 @@ ReadBack::~ReadBack() {
     Stop();
 }
 
-void ReadBack::Written(const std::wstring& name) {
-    while (next_ < dir_.Count() && !dir_[next_].Tagged) {
-        ++next_;
+void ReadBack::Written(const zip::ZipEntryReport& report) {
+    if (report.outcome != zip::ZipEntryOutcome::extracted || report.index >= dir_.Count() ||
+        targets_[report.index]) {
+        return; // nothing written, or told twice: that entry is not as the batch leaves it
     }
+    targets_[report.index] = report.target;
     std::unique_lock lock(mutex_);
     if (stopped_) {
         return;
     }
-    if (next_ >= dir_.Count() || !NamesEntry(name, dir_[next_].Name)) {
-        stopped_ = true; // not the order this expects: nothing more is read early
-        return;
-    }
-    queue_.push_back(next_);
-    queuedBytes_ += dir_[next_].UncompressedSize();
-    ++next_;
+    queue_.push_back(report.index);
+    queuedBytes_ += dir_[report.index].UncompressedSize();
     if (queue_.size() >= kWakeFiles || queuedBytes_ >= kWakeBytes) {
         queuedBytes_ = 0;
         lock.unlock();
@@ -139,13 +128,11 @@ std::vector<std::string> ReadBack::Problems() {
     std::vector<std::string> problems(dir_.Count());
     Reading reading;
     for (std::size_t i = 0; i < dir_.Count(); ++i) {
-        problems[i] = early_[i] ? std::move(*early_[i]) : CheckEntry(dir_[i], PathOf(i), reading);
+        problems[i] = early_[i]     ? std::move(*early_[i])
+                      : targets_[i] ? CheckEntry(dir_[i], *targets_[i], reading)
+                                    : std::string("not extracted");
     }
     return problems;
-}
-
-std::wstring ReadBack::PathOf(std::size_t index) const {
-    return base_ + zip::PlatformRelativePath(zip::WithBackslashes(dir_[index].Name));
 }
 
 void ReadBack::Stop() {
@@ -177,7 +164,7 @@ void ReadBack::ReadEarly() {
             }
             for (const std::size_t index : taken) {
                 if (readable[index]) {
-                    early_[index] = CheckEntry(dir_[index], PathOf(index), reading);
+                    early_[index] = CheckEntry(dir_[index], *targets_[index], reading);
                 }
             }
             taken.clear();

@@ -1,10 +1,12 @@
 #pragma once
 // check-zip's read-back: every written file held to its entry's size and CRC-32, every
-// folder entry to a folder on disk. Files are read on a second thread as the extraction
-// hands them over, so the reading overlaps the decoding of the entries after them; what
-// cannot be read early (a name written twice, a folder) is read once the batch is over.
+// folder entry to a folder on disk, each where the extraction reports it put it. Files are
+// read on a second thread as the extraction hands them over, so the reading overlaps the
+// decoding of the entries after them; what cannot be read early (a name written twice, a
+// folder) is read once the batch is over.
 
 #include "zip/zip_dir_manager.hpp"
+#include "zip/zip_events.hpp"
 
 #include <condition_variable>
 #include <cstddef>
@@ -19,20 +21,18 @@ namespace ludrin::pack {
 
 class ReadBack {
 public:
-    // Reads back the entries of `dir` under `base`; the directory stays as it is while the
-    // read-back lives.
-    ReadBack(const zip::TZipDirArray& dir, std::wstring base);
+    // Reads back the entries of `dir`; the directory stays as it is while the read-back lives.
+    explicit ReadBack(const zip::TZipDirArray& dir);
     ~ReadBack();
     ReadBack(const ReadBack&) = delete;
     ReadBack& operator=(const ReadBack&) = delete;
 
-    // The extraction is done with the entry of this name (as its events name it): its file
-    // is as the batch leaves it. Entries come in directory order; any other order stops the
-    // early reading, and the rest is read at the end.
-    void Written(const std::wstring& name);
+    // The extraction is done with an entry (OnEntryDone): its file, if it wrote one, is as
+    // the batch leaves it, at report.target.
+    void Written(const zip::ZipEntryReport& report);
 
-    // For each entry in directory order, empty when what is on disk is as the entry says,
-    // else what differs.
+    // For each entry in directory order, empty when what is on disk where the extraction
+    // put it is as the entry says, else what differs.
     std::vector<std::string> Problems();
 
     // Ends the reading without its findings (a batch that did not complete); the directory
@@ -41,11 +41,11 @@ public:
 
 private:
     void ReadEarly();
-    std::wstring PathOf(std::size_t index) const;
 
     const zip::TZipDirArray& dir_;
-    const std::wstring base_;
-    std::size_t next_ = 0;          // the entry the next Written names
+    // Where each extracted entry went, by entry; set before the entry is queued and never
+    // again, so the reader reads what it takes from the queue without the lock.
+    std::vector<std::optional<std::wstring>> targets_;
     std::uint64_t queuedBytes_ = 0; // written since the reader was last woken
 
     std::mutex mutex_;

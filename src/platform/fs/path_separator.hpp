@@ -1,6 +1,8 @@
 #pragma once
 // Path separators: the platform's own for paths this program builds, the Windows one for
-// the Windows path algorithms that run everywhere, and the folder and name of a path.
+// the Windows path algorithms that run everywhere, and the folder and name of a path. The
+// one place that splits a path: other rules (an archive's names, a Windows path on any
+// host) pass the characters they split at.
 
 #include <string>
 #include <string_view>
@@ -20,6 +22,11 @@ constexpr bool IsPathSeparator(wchar_t c) {
     return c == kPathSeparator || (kPathSeparator == kWindowsSeparator && c == L'/');
 }
 
+// A separator as Windows takes it, on every host: either slash.
+constexpr bool IsWindowsSeparator(wchar_t c) {
+    return c == kWindowsSeparator || c == L'/';
+}
+
 // The path with a separator at its end; an empty path stays empty.
 inline std::wstring WithTrailingSeparator(std::wstring path) {
     if (!path.empty() && !IsPathSeparator(path.back())) {
@@ -28,10 +35,13 @@ inline std::wstring WithTrailingSeparator(std::wstring path) {
     return path;
 }
 
+using SeparatorRule = bool (*)(wchar_t);
+
 // The text up to and including the last separator (empty when there is none).
-inline std::wstring_view FolderPart(std::wstring_view path) {
+constexpr std::wstring_view FolderPart(std::wstring_view path,
+                                       SeparatorRule isSeparator = IsPathSeparator) {
     for (std::size_t i = path.size(); i > 0; --i) {
-        if (IsPathSeparator(path[i - 1])) {
+        if (isSeparator(path[i - 1])) {
             return path.substr(0, i);
         }
     }
@@ -39,8 +49,9 @@ inline std::wstring_view FolderPart(std::wstring_view path) {
 }
 
 // The text after the last separator.
-inline std::wstring_view NamePart(std::wstring_view path) {
-    return path.substr(FolderPart(path).size());
+constexpr std::wstring_view NamePart(std::wstring_view path,
+                                     SeparatorRule isSeparator = IsPathSeparator) {
+    return path.substr(FolderPart(path, isSeparator).size());
 }
 
 } // namespace ludrin::fs

@@ -1,10 +1,12 @@
 // ludrin-pack check-zip, run as the real program: the event lines of a whole batch, the
 // summary, the exit code, and the temporary folder it leaves behind (none).
 
+#include "ludrin-pack/read_back.hpp"
 #include "support/temp_dir.hpp"
 #include "support/zip_writer.hpp"
 #include "unit/zip/extract_test_util.hpp"
 #include "unit/zip/zip_peer_util.hpp"
+#include "zip/installer_reading.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@ using ludrin::testing::MakeEntry;
 using ludrin::testing::ReadFile;
 using ludrin::testing::TempDir;
 using ludrin::testing::TextBytes;
+using ludrin::testing::Wide;
 using ludrin::testing::WriteFile;
 using ludrin::testing::WriteZip;
 using ludrin::testing::ZipEntryPlan;
@@ -117,6 +120,46 @@ TEST_F(CheckZip, ReadsBackEachFileAsTheBatchLeavesIt) {
                              std::to_string(bytes) + "\n";
     EXPECT_NE(run.out.find(tail), std::string::npos) << run.out.substr(run.out.size() - 400);
     EXPECT_EQ(run.out.find("verify lib"), std::string::npos);
+}
+
+// The read-back holds each entry to where the batch reports it went, never to a path worked
+// out again from its name: a handler moves every entry below "moved", where its name alone
+// would not put it.
+TEST_F(CheckZip, TheReadBackReadsWhereTheBatchReportsEachEntryWent) {
+    struct Case {
+        const char* what;
+        std::vector<ZipEntryPlan> entries;
+        std::vector<std::string> problems; // by entry
+    };
+    const std::vector<Case> cases{
+        {"a folder and a file in it", {Folder("lib/"), MakeEntry("lib/a.dll", "abc")}, {"", ""}},
+        {"a name that two entries share",
+         {MakeEntry("twice.dll", "first"), MakeEntry("lib/b.dll", "b"),
+          MakeEntry("twice.dll", "second!")},
+         {"size 7, expected 5", "", ""}},
+    };
+    for (const Case& c : cases) {
+        TempDir out;
+        TZipReader reader;
+        OpenAsInstaller(reader, Wide(Archive(c.entries)));
+        reader.BaseDir = Wide(out.Path());
+        reader.OnExtractFile = [](TZipBaseArchiver&, std::wstring& name, std::uint32_t&,
+                                  const std::string&) {
+            name = L"moved\\" + name;
+        };
+        pack::ReadBack readBack(reader.DMHandle()->CDir);
+        reader.OnEntryDone = [&readBack](TZipBaseArchiver&, const ZipEntryReport& report) {
+            readBack.Written(report);
+        };
+        ExtractAsInstaller(reader);
+        ASSERT_TRUE(reader.LastBatch().Complete()) << c.what;
+        EXPECT_EQ(readBack.Problems(), c.problems) << c.what;
+        const std::vector<std::string> placed = Tree(out.Path());
+        EXPECT_FALSE(placed.empty()) << c.what;
+        for (const std::string& path : placed) { // nothing where the names alone say
+            EXPECT_TRUE(path.starts_with("moved/")) << c.what << ": " << path;
+        }
+    }
 }
 
 TEST_F(CheckZip, ADamagedEntryAbortsLikeTheInstallerWithoutAUserInterface) {

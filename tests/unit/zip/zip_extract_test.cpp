@@ -172,6 +172,69 @@ TEST_F(ZipExtractTest, ACorruptEntryLeavesNoFileAndReachesTheHandlerOncePerAttem
     EXPECT_EQ(archiver.events.back(), "overall 100 end");
 }
 
+const char* OutcomeName(ZipEntryOutcome outcome) {
+    switch (outcome) {
+    case ZipEntryOutcome::extracted:
+        return "extracted";
+    case ZipEntryOutcome::skipped:
+        return "skipped";
+    case ZipEntryOutcome::keptCorrupt:
+        return "keptCorrupt";
+    case ZipEntryOutcome::failed:
+        break;
+    }
+    return "failed";
+}
+
+// Each entry is reported once, when the batch counts it, with the place the batch gave it
+// (below the base folder, "-" for none) as the overwrite question left it.
+TEST_F(ZipExtractTest, EachEntryIsReportedOnceWithWhereItWentAndHow) {
+    fx.Open(archiver, Entries({Folder("d/"), MakeEntry("d/a.txt", "a"), MakeEntry("no.txt", "n"),
+                               Corrupt("bad.txt"), MakeEntry("kept.txt", "new"),
+                               MakeEntry("../up.txt", "u")}));
+    WriteFile(fx.base() / "kept.txt", "old");
+    archiver.Options.OverwriteMode = TZipOverwriteMode::omPrompt;
+    archiver.OnConfirmOverwrite = [this](TZipBaseArchiver&, const std::wstring&, std::wstring& dest,
+                                         bool& confirm) {
+        dest = Wide(fx.base() / "renamed.txt");
+        confirm = true;
+    };
+    archiver.OnConfirmProcessFile = [](TZipBaseArchiver&, const std::wstring& name,
+                                       TZipProcessOperation, bool& confirm) {
+        confirm = name != L"no.txt";
+    };
+    archiver.answers = {TZipAction::fxaIgnore, TZipAction::fxaIgnore};
+    const std::wstring base = Wide(fx.base()) + L"/";
+    std::vector<std::string> reports;
+    archiver.OnEntryDone = [&](TZipBaseArchiver&, const ZipEntryReport& report) {
+        const std::wstring place =
+            report.target.empty()
+                ? L"-"
+                : report.target.substr(report.target.starts_with(base) ? base.size() : 0);
+        reports.push_back(std::to_string(report.index) + " " + text::WideToUtf8(report.name) + " " +
+                          text::WideToUtf8(place) + " " + OutcomeName(report.outcome));
+    };
+    archiver.ExtractFiles(L"*.*", kInstallerAttr);
+
+    EXPECT_EQ(reports, (std::vector<std::string>{
+                           "0 d\\ d/ extracted",
+                           "1 d\\a.txt d/a.txt extracted",
+                           "2 no.txt - skipped",
+                           "3 bad.txt bad.txt failed",
+                           "4 kept.txt renamed.txt extracted",
+                           "5 ..\\up.txt - failed",
+                       }));
+    EXPECT_EQ(ReadFile(fx.base() / "renamed.txt"), "new");
+    EXPECT_EQ(ReadFile(fx.base() / "kept.txt"), "old");
+    const ZipBatchResult& batch = archiver.LastBatch();
+    EXPECT_EQ(batch.extracted + batch.skipped + batch.failed, reports.size());
+    // The directory still says which entries the batch took, and for what.
+    for (std::size_t i = 0; i < archiver.Count(); ++i) {
+        EXPECT_TRUE(archiver.DMHandle()->CDir[i].Tagged) << i;
+        EXPECT_EQ(archiver.DMHandle()->CDir[i].Operation, TZipProcessOperation::poExtract) << i;
+    }
+}
+
 TEST_F(ZipExtractTest, WithoutAHandlerAFailureAbortsTheBatchAndReturnsNormally) {
     fx.Open(archiver,
             Entries({MakeEntry("a.txt", "a"), Corrupt("bad.txt"), MakeEntry("c.txt", "c")}));
