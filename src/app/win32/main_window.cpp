@@ -299,6 +299,8 @@ void MainWindow::DestroyFonts(Fonts& fonts) {
 }
 
 void MainWindow::ApplyColourScheme() {
+    // The controls paint from the setting as last read: a theme switched on or off shows now.
+    ui::win32::RereadHighContrast();
     if (const HWND edit = Control(ControlId::reMsg)) {
         ColourTextBox(edit, BackgroundOf(*app::FindControl(ControlId::reMsg)));
     }
@@ -442,7 +444,6 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCOLORCHANGE:
     case WM_SETTINGCHANGE:
     case WM_THEMECHANGED: {
-        // A high-contrast theme switched on or off: the controls read it when they paint.
         const LRESULT result = Default(message, wParam, lParam);
         if (message == WM_SYSCOLORCHANGE) {
             for (const auto& [id, control] : controls_) {
