@@ -1,6 +1,7 @@
 // A throw in one of our window procedures never unwinds through the system's frames: the
 // message gets the answer its window class would give, and the window and its object live on.
 #include "ui/controls/win32/base_window.hpp"
+#include "ui/controls/win32/owner_draw.hpp"
 #include "ui/controls/win32/subclassed_control.hpp"
 
 #include <windows.h>
@@ -10,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
-#include <string>
 
 namespace ludrin::ui::win32 {
 namespace {
@@ -18,12 +18,6 @@ namespace {
 // Answered by the object itself: it is still attached and working.
 constexpr UINT kPing = WM_APP + 1;
 constexpr LRESULT kPong = 42;
-
-std::wstring TextOf(HWND window) {
-    wchar_t text[64]{};
-    GetWindowTextW(window, text, 64);
-    return text;
-}
 
 struct ControlRecord {
     UINT throwsOn = 0;
@@ -82,7 +76,7 @@ TEST(MessageBarrier, SubclassedControlAnswersAsItsClassWhenItsHandlerThrows) {
         ASSERT_NE(window, nullptr) << c.name;
 
         EXPECT_EQ(send(window), send(plain)) << c.name;
-        EXPECT_EQ(TextOf(window), TextOf(plain)) << c.name;
+        EXPECT_EQ(WindowText(window), WindowText(plain)) << c.name;
         EXPECT_EQ(SendMessageW(window, BM_GETCHECK, 0, 0), SendMessageW(plain, BM_GETCHECK, 0, 0))
             << c.name;
         EXPECT_EQ(SendMessageW(window, kPing, 0, 0), kPong) << c.name;
