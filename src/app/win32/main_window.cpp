@@ -64,6 +64,57 @@ void ColourTextBox(HWND edit, COLORREF panel) {
                  static_cast<LPARAM>(flat ? ui::win32::ToColorRef(flat->face) : panel));
 }
 
+// Moves a window among its siblings, right under `after` (or HWND_TOP, HWND_BOTTOM).
+void PlaceInZOrder(HWND window, HWND after) {
+    SetWindowPos(window, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+ui::win32::Label3DStyle Label3DStyleOf(const app::ControlDef& def) {
+    const auto& look = std::get<ui::Label3DLook>(def.look);
+    return {.colour = ui::win32::ToColorRef(look.colour),
+            .centred = look.centred,
+            .autoSize = look.autoSize,
+            .background = BackgroundOf(def)};
+}
+
+ui::win32::GlowButtonStyle GlowButtonStyleOf(const app::ControlDef& def) {
+    const auto& look = std::get<ui::GlowButtonLook>(def.look);
+    return {.image = look.image,
+            .spacing = look.spacing,
+            .transparent = look.transparent,
+            // A button without caption is named by its hint, for screen readers.
+            .imageOnly = def.text.empty(),
+            .textColour = ui::win32::ToColorRef(look.textColour),
+            .background = BackgroundOf(def)};
+}
+
+ui::win32::PictureStyle PictureStyleOf(const app::ControlDef& def) {
+    const auto& look = std::get<ui::PictureLook>(def.look);
+    return {.artwork = look.artwork,
+            .size = look.size,
+            .reflection = def.kind == ControlKind::Reflection,
+            .reflectionStart = look.reflectionStart,
+            .background = BackgroundOf(def)};
+}
+
+HWND CreateSystemControl(const wchar_t* className, DWORD style, HWND parent, ControlId id) {
+    return CreateWindowExW(0, className, L"", style, 0, 0, 0, 0, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                           GetModuleHandleW(nullptr), nullptr);
+}
+
+HWND CreateProgressBar(HWND parent, ControlId id) {
+    const HWND bar =
+        CreateSystemControl(PROGRESS_CLASSW, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, parent, id);
+    SendMessageW(bar, PBM_SETRANGE32, 0, 100);
+    SendMessageW(bar, PBM_SETPOS, 0, 0);
+    return bar;
+}
+
+void RedrawWithChildren(HWND window) {
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
 void CentreLines(HWND edit) {
     PARAFORMAT2 format{};
     format.cbSize = sizeof format;
@@ -143,7 +194,7 @@ void MainWindow::CreateIntroduction() {
         return;
     }
     // Right under its stand-in: the place among its siblings it would have had from the start.
-    SetWindowPos(edit, standIn, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    PlaceInZOrder(edit, standIn);
     SetWindowTextW(edit, std::wstring(app::IntroductionText()).c_str());
     ColourTextBox(edit, BackgroundOf(*def));
     SendMessageW(edit, EM_SETZOOM, 0, 0); // 100 %
@@ -166,13 +217,12 @@ void MainWindow::CreateControls() {
     }
     // Pictures lie under the windowed controls that overlap them, as painted backgrounds.
     for (const auto id : {ControlId::ReflectionImage, ControlId::Image1}) {
-        SetWindowPos(Control(id), HWND_BOTTOM, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        PlaceInZOrder(Control(id), HWND_BOTTOM);
     }
     // The silver icon panel sits on top of the introduction text, the version over the
     // title that it overlaps.
     for (const auto id : {ControlId::Panel2, ControlId::LabelVersion}) {
-        SetWindowPos(Control(id), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        PlaceInZOrder(Control(id), HWND_TOP);
     }
 }
 
@@ -188,65 +238,36 @@ void MainWindow::CreateToolTips() {
 }
 
 HWND MainWindow::CreateControl(const app::ControlDef& def, HWND parent) {
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    const auto menu = reinterpret_cast<HMENU>(static_cast<INT_PTR>(def.id));
-    const std::wstring text(def.text);
-    const DWORD child = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
     const int id = static_cast<int>(def.id);
     switch (def.kind) {
-    case ControlKind::Panel: {
-        const auto& look = std::get<ui::PanelLook>(def.look);
-        auto panel = std::make_unique<ui::win32::PanelWindow>(look.bevel, FillColour(look.fill));
-        panel->Create(parent, id);
-        const HWND handle = panel->Handle();
-        panels_.push_back(std::move(panel));
-        return handle;
-    }
-    case ControlKind::Label3D: {
-        const auto& look = std::get<ui::Label3DLook>(def.look);
-        return ui::win32::Label3D::Create(parent, id, text,
-                                          {.colour = ui::win32::ToColorRef(look.colour),
-                                           .centred = look.centred,
-                                           .autoSize = look.autoSize,
-                                           .background = BackgroundOf(def)});
-    }
-    case ControlKind::GlowButton: {
-        const auto& look = std::get<ui::GlowButtonLook>(def.look);
-        // A button without caption is named by its hint, for screen readers.
-        const bool imageOnly = def.text.empty();
+    case ControlKind::Panel:
+        return CreatePanel(std::get<ui::PanelLook>(def.look), parent, id);
+    case ControlKind::Label3D:
+        return ui::win32::Label3D::Create(parent, id, std::wstring(def.text), Label3DStyleOf(def));
+    case ControlKind::GlowButton:
         return ui::win32::GlowButton::Create(parent, id, std::wstring(app::WindowTextOf(def)),
-                                             {.image = look.image,
-                                              .spacing = look.spacing,
-                                              .transparent = look.transparent,
-                                              .imageOnly = imageOnly,
-                                              .textColour = ui::win32::ToColorRef(look.textColour),
-                                              .background = BackgroundOf(def)});
-    }
+                                             GlowButtonStyleOf(def));
     case ControlKind::RichText:
         // An invisible stand-in keeps the text box's place, size and font until the window
         // is on screen (CreateIntroduction): the rich edit library and the four it loads
         // cost the start about a tenth of its time.
-        return CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_CLIPSIBLINGS | WS_DISABLED, 0, 0, 0,
-                               0, parent, menu, instance, nullptr);
-    case ControlKind::ProgressBar: {
-        const HWND bar = CreateWindowExW(0, PROGRESS_CLASSW, L"", child, 0, 0, 0, 0, parent, menu,
-                                         instance, nullptr);
-        SendMessageW(bar, PBM_SETRANGE32, 0, 100);
-        SendMessageW(bar, PBM_SETPOS, 0, 0);
-        return bar;
-    }
+        return CreateSystemControl(L"STATIC", WS_CHILD | WS_CLIPSIBLINGS | WS_DISABLED, parent,
+                                   def.id);
+    case ControlKind::ProgressBar:
+        return CreateProgressBar(parent, def.id);
     case ControlKind::Reflection:
-    case ControlKind::Picture: {
-        const auto& look = std::get<ui::PictureLook>(def.look);
-        return ui::win32::Picture::Create(parent, id,
-                                          {.artwork = look.artwork,
-                                           .size = look.size,
-                                           .reflection = def.kind == ControlKind::Reflection,
-                                           .reflectionStart = look.reflectionStart,
-                                           .background = BackgroundOf(def)});
-    }
+    case ControlKind::Picture:
+        return ui::win32::Picture::Create(parent, id, PictureStyleOf(def));
     }
     return nullptr;
+}
+
+HWND MainWindow::CreatePanel(const ui::PanelLook& look, HWND parent, int id) {
+    auto panel = std::make_unique<ui::win32::PanelWindow>(look.bevel, FillColour(look.fill));
+    panel->Create(parent, id);
+    const HWND handle = panel->Handle();
+    panels_.push_back(std::move(panel));
+    return handle;
 }
 
 void MainWindow::ApplyDpi(UINT dpi) {
@@ -275,7 +296,7 @@ void MainWindow::ApplyDpi(UINT dpi) {
     toolTips_.ApplyDpi(dpi);
     balloons_.SetDpi(dpi);
     DestroyFonts(old);
-    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    RedrawWithChildren(hwnd_);
 }
 
 MainWindow::Fonts MainWindow::CreateFonts(UINT dpi) {
@@ -299,18 +320,26 @@ void MainWindow::DestroyFonts(Fonts& fonts) {
 }
 
 void MainWindow::ApplyColourScheme() {
+    // The controls paint from the setting as last read: a theme switched on or off shows now.
+    ui::win32::RereadHighContrast();
     if (const HWND edit = Control(ControlId::reMsg)) {
         ColourTextBox(edit, BackgroundOf(*app::FindControl(ControlId::reMsg)));
     }
-    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    RedrawWithChildren(hwnd_);
+}
+
+bool MainWindow::TryFocus(HWND control) {
+    if (control == nullptr || !IsWindowEnabled(control) || !IsWindowVisible(control)) {
+        return false;
+    }
+    SetFocus(control);
+    lastFocus_ = control;
+    return true;
 }
 
 void MainWindow::FocusFirst() {
     for (const auto id : app::TabSequence()) {
-        const HWND control = Control(id);
-        if (control != nullptr && IsWindowEnabled(control) && IsWindowVisible(control)) {
-            SetFocus(control);
-            lastFocus_ = control;
+        if (TryFocus(Control(id))) {
             return;
         }
     }
@@ -330,10 +359,7 @@ void MainWindow::MoveFocus(bool backwards) {
     }
     for (int step = 1; step <= count; ++step) {
         const int next = ((current + (backwards ? -step : step)) % count + count) % count;
-        const HWND control = Control(order[static_cast<std::size_t>(next)]);
-        if (control != nullptr && IsWindowEnabled(control) && IsWindowVisible(control)) {
-            SetFocus(control);
-            lastFocus_ = control;
+        if (TryFocus(Control(order[static_cast<std::size_t>(next)]))) {
             // Keyboard use: from now on the focus cue shows.
             SendMessageW(hwnd_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
             return;
@@ -398,6 +424,43 @@ void MainWindow::OnCommand(WORD id, WORD code) {
     }
 }
 
+void MainWindow::KeepFocusOnDeactivation(WPARAM wParam) {
+    if (LOWORD(wParam) != WA_INACTIVE) {
+        return;
+    }
+    const HWND focus = GetFocus();
+    if (focus != nullptr && IsChild(hwnd_, focus)) {
+        lastFocus_ = focus;
+    }
+}
+
+void MainWindow::RestoreFocus() {
+    // The window itself never keeps the focus: back to the last button, or the first.
+    if (lastFocus_ != nullptr && IsWindowEnabled(lastFocus_)) {
+        SetFocus(lastFocus_);
+    } else {
+        FocusFirst();
+    }
+}
+
+void MainWindow::OnDpiChanged(UINT dpi, const RECT& suggested) {
+    ApplyDpi(dpi);
+    SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT MainWindow::OnSystemChange(UINT message, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = Default(message, wParam, lParam);
+    // Only top-level windows hear of new system colours: the common controls learn them here.
+    if (message == WM_SYSCOLORCHANGE) {
+        for (const auto& [id, control] : controls_) {
+            SendMessageW(control, WM_SYSCOLORCHANGE, 0, 0);
+        }
+    }
+    ApplyColourScheme();
+    return result;
+}
+
 LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COMMAND:
@@ -410,28 +473,14 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         MoveFocus(wParam != 0);
         return 0;
     case WM_ACTIVATE:
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            const HWND focus = GetFocus();
-            if (focus != nullptr && IsChild(hwnd_, focus)) {
-                lastFocus_ = focus;
-            }
-        }
+        KeepFocusOnDeactivation(wParam);
         return Default(message, wParam, lParam);
     case WM_SETFOCUS:
-        // The window itself never keeps the focus: back to the last button, or the first.
-        if (lastFocus_ != nullptr && IsWindowEnabled(lastFocus_)) {
-            SetFocus(lastFocus_);
-        } else {
-            FocusFirst();
-        }
+        RestoreFocus();
         return 0;
-    case WM_DPICHANGED: {
-        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-        ApplyDpi(HIWORD(wParam));
-        SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    case WM_DPICHANGED:
+        OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
-    }
     case WM_CLOSE:
         // Alt+F4 does what "Esce" does. While an operation waits with the window disabled,
         // closing would pull the window from under it.
@@ -441,17 +490,8 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_SYSCOLORCHANGE:
     case WM_SETTINGCHANGE:
-    case WM_THEMECHANGED: {
-        // A high-contrast theme switched on or off: the controls read it when they paint.
-        const LRESULT result = Default(message, wParam, lParam);
-        if (message == WM_SYSCOLORCHANGE) {
-            for (const auto& [id, control] : controls_) {
-                SendMessageW(control, WM_SYSCOLORCHANGE, 0, 0);
-            }
-        }
-        ApplyColourScheme();
-        return result;
-    }
+    case WM_THEMECHANGED:
+        return OnSystemChange(message, wParam, lParam);
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;

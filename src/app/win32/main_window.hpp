@@ -53,17 +53,25 @@ private:
 
     void CreateControls();
     HWND CreateControl(const app::ControlDef& def, HWND parent);
+    HWND CreatePanel(const ui::PanelLook& look, HWND parent, int id);
     // The introduction's rich text box, made in its stand-in's place once the window shows.
     void CreateIntroduction();
     void CreateToolTips();
     void ApplyDpi(UINT dpi);
     // The system colours or the high-contrast setting changed.
     void ApplyColourScheme();
+    LRESULT OnSystemChange(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnDpiChanged(UINT dpi, const RECT& suggested);
     static Fonts CreateFonts(UINT dpi);
     static void DestroyFonts(Fonts& fonts);
     // Tab and Shift+Tab: the form's own tab order (z-order must serve the painting).
     void MoveFocus(bool backwards);
     void FocusFirst();
+    // Focuses the control when it can take the focus.
+    bool TryFocus(HWND control);
+    // Leaving the window: the focus returns to the same control.
+    void KeepFocusOnDeactivation(WPARAM wParam);
+    void RestoreFocus();
     void OnCommand(WORD id, WORD code);
     HWND Control(app::ControlId id) const;
 

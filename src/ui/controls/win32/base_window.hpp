@@ -2,6 +2,8 @@
 // One window class per C++ class: `this` is stored at WM_NCCREATE and every message goes
 // to the derived class's HandleMessage.
 
+#include "ui/controls/win32/message_barrier.hpp"
+
 #include <windows.h>
 
 namespace ludrin::ui::win32 {
@@ -24,15 +26,9 @@ protected:
         if (self == nullptr) {
             return DefWindowProcW(hwnd, message, wParam, lParam);
         }
-        LRESULT result = 0;
-        try {
-            result = self->HandleMessage(message, wParam, lParam);
-        } catch (...) {
-            // Unwinding through the system's frames would end the process: the message gets
-            // its default handling and the window lives on. (Operations catch their own
-            // exceptions and say so; this is the last line.)
-            result = DefWindowProcW(hwnd, message, wParam, lParam);
-        }
+        const LRESULT result =
+            AnswerBehindBarrier([&] { return self->HandleMessage(message, wParam, lParam); },
+                                [&] { return DefWindowProcW(hwnd, message, wParam, lParam); });
         if (message == WM_NCDESTROY) {
             SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
             self->hwnd_ = nullptr;

@@ -3,11 +3,12 @@
 #include "ui/controls/glow_button_protocol.hpp"
 #include "ui/controls/glow_button_style.hpp"
 #include "ui/controls/win32/owner_draw.hpp"
-#include "ui/controls/win32/paint_buffer.hpp"
 #include "ui/controls/win32/system_contrast_win32.hpp"
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace ludrin::ui::win32 {
@@ -29,8 +30,7 @@ HWND GlowButton::Create(HWND parent, int id, const std::wstring& caption,
 LRESULT GlowButton::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case kReflectedDrawItem:
-        Draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-        return TRUE;
+        return PaintReflectedItem(lParam, std::bind_front(&GlowButton::Draw, this));
     case kGlowGetStateMessage:
         return State();
     case WM_MOUSEMOVE:
@@ -119,13 +119,7 @@ const Image& GlowButton::Glyph(int size) {
 }
 
 std::wstring GlowButton::Caption() const {
-    std::wstring caption;
-    if (!style_.imageOnly) {
-        const int length = GetWindowTextLengthW(hwnd_);
-        caption.resize(static_cast<std::size_t>(length) + 1);
-        caption.resize(static_cast<std::size_t>(GetWindowTextW(hwnd_, caption.data(), length + 1)));
-    }
-    return caption;
+    return style_.imageOnly ? std::wstring() : WindowText(hwnd_);
 }
 
 void GlowButton::DrawFocusFrame(HDC dc, int width, int height,
@@ -137,39 +131,52 @@ void GlowButton::DrawFocusFrame(HDC dc, int width, int height,
     DrawFocusRect(dc, &focus);
 }
 
-void GlowButton::Draw(const DRAWITEMSTRUCT& item) {
-    const RECT& rc = item.rcItem;
-    const int width = rc.right - rc.left;
-    const int height = rc.bottom - rc.top;
-    if (width <= 0 || height <= 0) {
-        return;
+GlowState GlowButton::StateOf(UINT itemState) const {
+    return (itemState & ODS_DISABLED) != 0   ? GlowState::Disabled
+           : (itemState & ODS_SELECTED) != 0 ? GlowState::Down
+           : hot_                            ? GlowState::Hot
+                                             : GlowState::Normal;
+}
+
+Image GlowButton::Face(int width, int height, GlowState state,
+                       const std::optional<FlatColours>& flat) const {
+    Image canvas(width, height, Opaque(FromColorRef(style_.background)));
+    const int line = std::max(ScaleForWindow(hwnd_, 1), 1);
+    if (flat) {
+        PaintFlatFace(canvas, *flat, line);
+    } else {
+        PaintGlowFace(canvas, state, style_.transparent, ScaleForWindow(hwnd_, kRadius), line);
     }
+    return canvas;
+}
+
+void GlowButton::DrawCaption(HDC dc, const std::wstring& caption, const Box& place, int shift,
+                             COLORREF colour) const {
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, colour);
+    RECT box{place.left + shift, place.top + shift, place.Right() + shift,
+             place.top + place.height + shift};
+    DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &box,
+              DT_SINGLELINE | DT_LEFT | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+}
+
+void GlowButton::Draw(PaintBuffer& buffer, const DRAWITEMSTRUCT& item) {
+    const int width = buffer.Width();
+    const int height = buffer.Height();
     const auto scale = [this](int length) {
         return ScaleForWindow(hwnd_, length);
     };
-    const bool disabled = (item.itemState & ODS_DISABLED) != 0;
-    const bool down = (item.itemState & ODS_SELECTED) != 0;
-    const GlowState state = disabled ? GlowState::Disabled
-                            : down   ? GlowState::Down
-                            : hot_   ? GlowState::Hot
-                                     : GlowState::Normal;
-
+    const GlowState state = StateOf(item.itemState);
+    const bool disabled = state == GlowState::Disabled;
     const bool focused = (item.itemState & ODS_FOCUS) != 0;
     // High contrast: a flat face in the theme's colours, no gradient or glow.
     const std::optional<FlatColours> flat =
         HighContrastOn() ? std::optional(HighContrastButton(state, focused, CurrentSystemColours()))
                          : std::nullopt;
-    Image canvas(width, height, Opaque(FromColorRef(style_.background)));
-    if (flat) {
-        PaintFlatFace(canvas, *flat, std::max(scale(1), 1));
-    } else {
-        PaintGlowFace(canvas, state, style_.transparent, scale(kRadius), std::max(scale(1), 1));
-    }
+    Image canvas = Face(width, height, state, flat);
 
-    PaintBuffer buffer(item.hDC, width, height);
     const HDC dc = buffer.Dc();
-    const auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0));
-    const HGDIOBJ oldFont = font != nullptr ? SelectObject(dc, font) : nullptr;
+    buffer.SelectFont(reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
     const std::wstring caption = Caption();
     SIZE text{0, 0};
     if (!caption.empty()) {
@@ -179,28 +186,21 @@ void GlowButton::Draw(const DRAWITEMSTRUCT& item) {
     const GlowLayout layout = LayoutGlowContent(width, height, imageSize, text.cx, text.cy,
                                                 scale(style_.spacing), scale(kMargin));
     clipped_ = layout.captionClipped;
-    const int shift = down ? 1 : 0; // pressed content sinks by a pixel
+    // Pressed content sinks by a pixel.
+    const int shift = (item.itemState & ODS_SELECTED) != 0 ? 1 : 0;
     Composite(canvas, Glyph(imageSize), layout.image.left + shift, layout.image.top + shift,
               disabled ? 0.45 : 1.0);
     buffer.Put(canvas);
 
     if (!caption.empty()) {
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, flat       ? ToColorRef(flat->text)
-                         : disabled ? GetSysColor(COLOR_GRAYTEXT)
-                                    : style_.textColour);
-        RECT box{layout.text.left + shift, layout.text.top + shift, layout.text.Right() + shift,
-                 layout.text.top + layout.text.height + shift};
-        DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &box,
-                  DT_SINGLELINE | DT_LEFT | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+        DrawCaption(dc, caption, layout.text, shift,
+                    flat       ? ToColorRef(flat->text)
+                    : disabled ? GetSysColor(COLOR_GRAYTEXT)
+                               : style_.textColour);
     }
     if (focused && (item.itemState & ODS_NOFOCUSRECT) == 0) {
         DrawFocusFrame(dc, width, height, flat);
     }
-    if (oldFont != nullptr) {
-        SelectObject(dc, oldFont);
-    }
-    buffer.BlitTo(item.hDC, rc.left, rc.top);
     painted_ = true;
 }
 

@@ -4,7 +4,9 @@
 // for its hot look, shows a hand cursor and clicks on Enter as well.
 
 #include "ui/controls/artwork.hpp"
+#include "ui/controls/glow_button_style.hpp"
 #include "ui/controls/high_contrast.hpp"
+#include "ui/controls/win32/paint_buffer.hpp"
 #include "ui/controls/win32/subclassed_control.hpp"
 
 #include <windows.h>
@@ -35,7 +37,13 @@ private:
     friend class Subclassed<GlowButton>;
     GlowButton(HWND window, const GlowButtonStyle& style) : hwnd_(window), style_(style) {}
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void Draw(const DRAWITEMSTRUCT& item);
+    void Draw(PaintBuffer& buffer, const DRAWITEMSTRUCT& item);
+    GlowState StateOf(UINT itemState) const;
+    // The face without image and caption.
+    Image Face(int width, int height, GlowState state,
+               const std::optional<FlatColours>& flat) const;
+    void DrawCaption(HDC dc, const std::wstring& caption, const Box& place, int shift,
+                     COLORREF colour) const;
     // The window text drawn beside the image: none for an image-only button, whose text
     // is only its name for screen readers.
     std::wstring Caption() const;

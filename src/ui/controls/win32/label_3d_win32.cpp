@@ -1,26 +1,15 @@
 #include "ui/controls/win32/label_3d_win32.hpp"
 
 #include "ui/controls/win32/owner_draw.hpp"
-#include "ui/controls/win32/paint_buffer.hpp"
 #include "ui/controls/win32/system_contrast_win32.hpp"
 
 #include <commctrl.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace ludrin::ui::win32 {
-namespace {
-
-std::wstring TextOf(HWND window) {
-    const int length = GetWindowTextLengthW(window);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), length + 1)));
-    return text;
-}
-
-} // namespace
-
 HWND Label3D::Create(HWND parent, int id, const std::wstring& text, const Label3DStyle& style) {
     // Owner-drawn, so the static control keeps the text but never paints it flat.
     return Subclassed<Label3D>::Create(WC_STATICW, text.c_str(),
@@ -31,8 +20,7 @@ HWND Label3D::Create(HWND parent, int id, const std::wstring& text, const Label3
 LRESULT Label3D::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case kReflectedDrawItem:
-        Draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-        return TRUE;
+        return PaintReflectedItem(lParam, std::bind_front(&Label3D::Draw, this));
     case WM_SETFONT:
         font_ = reinterpret_cast<HFONT>(wParam);
         break;
@@ -71,7 +59,7 @@ void Label3D::FitToText() {
     if (!style_.autoSize || font_ == nullptr) {
         return;
     }
-    const std::wstring text = TextOf(hwnd_);
+    const std::wstring text = WindowText(hwnd_);
     const HDC dc = GetDC(hwnd_);
     const HGDIOBJ old = SelectObject(dc, font_);
     SIZE size{0, 0};
@@ -100,14 +88,9 @@ void Label3D::FitToText() {
     }
 }
 
-void Label3D::Draw(const DRAWITEMSTRUCT& item) {
-    const RECT& rc = item.rcItem;
-    const int width = rc.right - rc.left;
-    const int height = rc.bottom - rc.top;
-    if (width <= 0 || height <= 0) {
-        return;
-    }
-    PaintBuffer buffer(item.hDC, width, height);
+void Label3D::Draw(PaintBuffer& buffer, const DRAWITEMSTRUCT&) {
+    const int width = buffer.Width();
+    const int height = buffer.Height();
     const HDC dc = buffer.Dc();
     // High contrast: flat text in the theme's colours, without the raised edges.
     const std::optional<FlatColours> flat = HighContrastPanelNow();
@@ -116,8 +99,8 @@ void Label3D::Draw(const DRAWITEMSTRUCT& item) {
     FillRect(dc, &all, background);
     DeleteObject(background);
 
-    const std::wstring text = TextOf(hwnd_);
-    const HGDIOBJ oldFont = font_ != nullptr ? SelectObject(dc, font_) : nullptr;
+    const std::wstring text = WindowText(hwnd_);
+    buffer.SelectFont(font_);
     SetBkMode(dc, TRANSPARENT);
     const UINT format = DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP |
                         (style_.centred ? DT_CENTER | DT_VCENTER : DT_LEFT | DT_TOP);
@@ -135,10 +118,6 @@ void Label3D::Draw(const DRAWITEMSTRUCT& item) {
         draw(d, d, GetSysColor(COLOR_BTNSHADOW));
         draw(0, 0, style_.colour);
     }
-    if (oldFont != nullptr) {
-        SelectObject(dc, oldFont);
-    }
-    buffer.BlitTo(item.hDC, rc.left, rc.top);
 }
 
 } // namespace ludrin::ui::win32

@@ -3,6 +3,7 @@
 // assistive technology and the test driver read it), painted with a light edge above-left
 // and a shadow below-right of the coloured text.
 
+#include "ui/controls/win32/paint_buffer.hpp"
 #include "ui/controls/win32/subclassed_control.hpp"
 
 #include <windows.h>
@@ -28,7 +29,7 @@ private:
     friend class Subclassed<Label3D>;
     Label3D(HWND window, const Label3DStyle& style) : hwnd_(window), style_(style) {}
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void Draw(const DRAWITEMSTRUCT& item);
+    void Draw(PaintBuffer& buffer, const DRAWITEMSTRUCT& item);
     void FitToText();
     int Depth() const;
 

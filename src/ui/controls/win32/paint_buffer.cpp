@@ -22,6 +22,9 @@ PaintBuffer::PaintBuffer(HDC target, int width, int height)
 }
 
 PaintBuffer::~PaintBuffer() {
+    if (oldFont_ != nullptr) {
+        SelectObject(dc_, oldFont_);
+    }
     if (old_ != nullptr) {
         SelectObject(dc_, old_);
     }
@@ -30,6 +33,16 @@ PaintBuffer::~PaintBuffer() {
     }
     if (dc_ != nullptr) {
         DeleteDC(dc_);
+    }
+}
+
+void PaintBuffer::SelectFont(HFONT font) {
+    if (font == nullptr || dc_ == nullptr) {
+        return;
+    }
+    const HGDIOBJ previous = SelectObject(dc_, font);
+    if (oldFont_ == nullptr) {
+        oldFont_ = previous;
     }
 }
 

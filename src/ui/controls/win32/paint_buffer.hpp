@@ -16,6 +16,10 @@ public:
     PaintBuffer& operator=(const PaintBuffer&) = delete;
 
     HDC Dc() const { return dc_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // Text drawn in the buffer takes this font from now on (none: the DC's own).
+    void SelectFont(HFONT font);
     // Copies the picture's pixels into the buffer (sizes must match).
     void Put(const Image& image);
     void BlitTo(HDC target, int x, int y) const;
@@ -26,6 +30,7 @@ private:
     HDC dc_ = nullptr;
     HBITMAP bitmap_ = nullptr;
     HGDIOBJ old_ = nullptr;
+    HGDIOBJ oldFont_ = nullptr; // the DC's own, put back before the DC goes
     void* bits_ = nullptr;
 };
 

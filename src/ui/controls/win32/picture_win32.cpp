@@ -1,10 +1,11 @@
 #include "ui/controls/win32/picture_win32.hpp"
 
 #include "ui/controls/win32/owner_draw.hpp"
-#include "ui/controls/win32/paint_buffer.hpp"
 #include "ui/controls/win32/system_contrast_win32.hpp"
 
 #include <commctrl.h>
+
+#include <functional>
 
 namespace ludrin::ui::win32 {
 namespace {
@@ -21,8 +22,7 @@ HWND Picture::Create(HWND parent, int id, const PictureStyle& style) {
 LRESULT Picture::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case kReflectedDrawItem:
-        Draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-        return TRUE;
+        return PaintReflectedItem(lParam, std::bind_front(&Picture::Draw, this));
     case WM_ERASEBKGND:
         return 1;
     default:
@@ -30,13 +30,9 @@ LRESULT Picture::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-void Picture::Draw(const DRAWITEMSTRUCT& item) {
-    const RECT& rc = item.rcItem;
-    const int width = rc.right - rc.left;
-    const int height = rc.bottom - rc.top;
-    if (width <= 0 || height <= 0) {
-        return;
-    }
+void Picture::Draw(PaintBuffer& buffer, const DRAWITEMSTRUCT&) {
+    const int width = buffer.Width();
+    const int height = buffer.Height();
     const int size = ScaleForWindow(hwnd_, style_.size);
     if (size != cachedSize_ || height != cachedHeight_) {
         cache_ = DrawArtwork(style_.artwork, size);
@@ -50,9 +46,7 @@ void Picture::Draw(const DRAWITEMSTRUCT& item) {
     const std::optional<FlatColours> flat = HighContrastPanelNow();
     Image canvas(width, height, Opaque(flat ? flat->face : FromColorRef(style_.background)));
     Composite(canvas, cache_, (width - cache_.width) / 2, 0);
-    PaintBuffer buffer(item.hDC, width, height);
     buffer.Put(canvas);
-    buffer.BlitTo(item.hDC, rc.left, rc.top);
 }
 
 } // namespace ludrin::ui::win32

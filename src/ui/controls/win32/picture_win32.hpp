@@ -3,6 +3,7 @@
 // with its mirror image fading below it (ReflectionImage).
 
 #include "ui/controls/artwork.hpp"
+#include "ui/controls/win32/paint_buffer.hpp"
 #include "ui/controls/win32/subclassed_control.hpp"
 
 #include <windows.h>
@@ -25,7 +26,7 @@ private:
     friend class Subclassed<Picture>;
     Picture(HWND window, const PictureStyle& style) : hwnd_(window), style_(style) {}
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void Draw(const DRAWITEMSTRUCT& item);
+    void Draw(PaintBuffer& buffer, const DRAWITEMSTRUCT& item);
 
     HWND hwnd_;
     PictureStyle style_;

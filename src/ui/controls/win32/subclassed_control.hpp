@@ -2,10 +2,13 @@
 // A system control (a "Button", a "Static") with one C++ object attached for the life of
 // its window: the object sees every message first, and goes when the window goes.
 
+#include "ui/controls/win32/message_barrier.hpp"
+
 #include <windows.h>
 
 #include <commctrl.h>
 
+#include <memory>
 #include <utility>
 
 namespace ludrin::ui::win32 {
@@ -22,8 +25,12 @@ public:
                                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                             GetModuleHandleW(nullptr), nullptr);
         if (window != nullptr) {
-            auto* control = new Control(window, std::forward<Args>(args)...);
-            SetWindowSubclass(window, Proc, kSubclassId, reinterpret_cast<DWORD_PTR>(control));
+            std::unique_ptr<Control> control(new Control(window, std::forward<Args>(args)...));
+            // From here on the window owns the object, and deletes it at WM_NCDESTROY.
+            if (SetWindowSubclass(window, Proc, kSubclassId,
+                                  reinterpret_cast<DWORD_PTR>(control.get())) != FALSE) {
+                control.release();
+            }
         }
         return window;
     }
@@ -39,7 +46,9 @@ private:
             delete control;
             return DefSubclassProc(window, message, wParam, lParam);
         }
-        return control->HandleMessage(message, wParam, lParam);
+        return AnswerBehindBarrier(
+            [&] { return control->HandleMessage(message, wParam, lParam); },
+            [&] { return DefSubclassProc(window, message, wParam, lParam); });
     }
 };
 

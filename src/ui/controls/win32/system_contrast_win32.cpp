@@ -19,9 +19,7 @@ bool StoredHighContrastFlag() {
     return (std::wcstoul(text, nullptr, 10) & HCF_HIGHCONTRASTON) != 0;
 }
 
-} // namespace
-
-bool HighContrastOn() {
+bool ReadHighContrast() {
     HIGHCONTRASTW contrast{};
     contrast.cbSize = sizeof contrast;
     if (SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) != FALSE &&
@@ -29,6 +27,22 @@ bool HighContrastOn() {
         return true;
     }
     return StoredHighContrastFlag();
+}
+
+// Read at the first paint; only the window's thread paints.
+std::optional<bool> highContrast;
+
+} // namespace
+
+bool HighContrastOn() {
+    if (!highContrast) {
+        highContrast = ReadHighContrast();
+    }
+    return *highContrast;
+}
+
+void RereadHighContrast() {
+    highContrast = ReadHighContrast();
 }
 
 SystemColours CurrentSystemColours() {

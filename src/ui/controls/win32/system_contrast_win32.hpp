@@ -1,6 +1,6 @@
 #pragma once
-// Whether the user runs a high-contrast theme, and its colours. Asked at every paint, so a
-// theme switched while the window is open shows at the next redraw.
+// Whether the user runs a high-contrast theme, and its colours. Every paint asks, so the
+// setting is read once and kept until the window hears that it changed.
 
 #include "ui/controls/high_contrast.hpp"
 
@@ -11,6 +11,9 @@
 namespace ludrin::ui::win32 {
 
 bool HighContrastOn();
+// The settings or the system colours changed (WM_SETTINGCHANGE, WM_SYSCOLORCHANGE): read the
+// setting again, so a theme switched while the window is open shows at the next redraw.
+void RereadHighContrast();
 SystemColours CurrentSystemColours();
 
 // The flat panel colours under a high-contrast theme; none otherwise.
