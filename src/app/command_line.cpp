@@ -49,9 +49,11 @@ CommandLine ParseCommandLine(std::span<const std::wstring> arguments) {
     CommandLine line;
     constexpr std::wstring_view kLog = L"log=";
     for (const auto& argument : arguments) {
-        const bool isSwitch =
-            argument.size() > 1 && (argument.front() == L'/' || argument.front() == L'-');
-        const std::wstring name = isSwitch ? Lower(std::wstring_view(argument).substr(1)) : L"";
+        if (argument.empty() || (argument.front() != L'/' && argument.front() != L'-')) {
+            line.ignored.push_back(argument);
+            continue;
+        }
+        const std::wstring name = Lower(std::wstring_view(argument).substr(1));
         if (const auto operation = OperationOf(name)) {
             line.operations.push_back(*operation);
         } else if (name == L"quiet") {
@@ -63,12 +65,23 @@ CommandLine ParseCommandLine(std::span<const std::wstring> arguments) {
         } else {
             // The first one not understood is the one the usage names.
             if (line.unknown.empty()) {
-                line.unknown = argument.empty() ? L"\"\"" : argument;
+                line.unknown = argument;
             }
             line.usage = true;
         }
     }
     return line;
+}
+
+std::wstring UsageMessage(const CommandLine& line, bool logUnwritable) {
+    std::wstring text = kUsageText;
+    if (logUnwritable && line.logFile) {
+        text = L"Impossibile scrivere il resoconto: " + *line.logFile + L"\r\n\r\n" + text;
+    }
+    if (!line.unknown.empty()) {
+        text = L"Opzione sconosciuta: " + line.unknown + L"\r\n\r\n" + text;
+    }
+    return text;
 }
 
 std::wstring JoinArguments(std::span<const std::wstring> arguments) {

@@ -20,19 +20,26 @@ struct CommandLine {
     bool usage = false;
     // The argument that was not understood; empty for /?.
     std::wstring unknown;
+    // Arguments that are no switch (a file dropped on the program): ignored, as the window
+    // always did, and only logged.
+    std::vector<std::wstring> ignored;
 
     // Without any switch the installer is the interactive window, unchanged.
     bool Unattended() const { return !operations.empty() || quiet || logFile || usage; }
 };
 
 // `arguments` without the program's own name. Switches start with / or -, in any case;
-// /log=FILE takes the rest of its argument (surrounding quotes dropped).
+// /log=FILE takes the rest of its argument (surrounding quotes dropped). Anything else is
+// no switch and is ignored.
 CommandLine ParseCommandLine(std::span<const std::wstring> arguments);
 
 // The arguments joined back into one line for the log, quoted where they hold a blank.
 std::wstring JoinArguments(std::span<const std::wstring> arguments);
 
 extern const wchar_t* const kUsageText;
+// The usage as shown: after the switch not understood, or the log that cannot be written,
+// when there is one.
+std::wstring UsageMessage(const CommandLine& line, bool logUnwritable);
 inline constexpr const wchar_t* kUsageCaption = L" Installazione Ludrin.";
 
 } // namespace ludrin::app

@@ -16,7 +16,8 @@ public:
     explicit RunLog(const std::optional<std::wstring>& path);
 
     bool Opened() const { return file_.is_open(); }
-    // One line, after the local time; the line breaks inside `text` become one blank.
+    // One line, after the local time; the line breaks and tabs inside `text` become one
+    // blank, every other control character is escaped (text::EscapeControls).
     void Line(std::wstring_view text);
 
 private:

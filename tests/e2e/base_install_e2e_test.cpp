@@ -493,15 +493,17 @@ protected:
 };
 
 TEST_F(UnattendedE2E, QuietInstallThenUninstallThenNothingLeftToUninstall) {
-    auto outcome = Run(L"/base /quiet " + LogSwitch());
+    // A word that is no switch (a file dropped on the program) is only logged.
+    auto outcome = Run(L"/base clip.avi /quiet " + LogSwitch());
     EXPECT_EQ(outcome.exitCode, std::optional<DWORD>(0u));
     EXPECT_FALSE(outcome.windowSeen) << "a quiet run showed a window";
     ExpectInstalled();
     EXPECT_TRUE(Eventually([&] { return RunLeftovers().empty(); }));
     const std::string log = Log();
     for (const char* expected :
-         {"InstallLudrin /base /quiet \"/log=", "unattended run.log\"", "operation /base",
-          "entry brvdll\\", "Ludrin \xC3\xA8 stato Installato Correttamente", "exit code 0"}) {
+         {"InstallLudrin /base clip.avi /quiet \"/log=", "unattended run.log\"",
+          "ignored: clip.avi", "operation /base", "entry brvdll\\",
+          "Ludrin \xC3\xA8 stato Installato Correttamente", "outcome succeeded", "exit code 0"}) {
         EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
     }
 
@@ -563,6 +565,12 @@ TEST_F(UnattendedE2E, WrongUsageExitsWithThreeAndRunsNothing) {
     EXPECT_FALSE(outcome.windowSeen);
     EXPECT_FALSE(stdfs::exists(documents_ / L"Ludrin"));
     EXPECT_NE(Log().find("/bogus"), std::string::npos) << Log();
+
+    // A log that cannot be written leaves the script blind: nothing runs.
+    const auto unwritable = documents_ / L"no such folder" / L"run.log";
+    outcome = Run(L"/base /quiet /log=\"" + unwritable.wstring() + L"\"");
+    EXPECT_EQ(outcome.exitCode, std::optional<DWORD>(3u));
+    EXPECT_FALSE(stdfs::exists(documents_ / L"Ludrin"));
 
     // Without /quiet the usage is shown, and the exit code waits for it.
     InstallerProcess installer(Argument(L"installer"), StartOnly{}, L"/?");

@@ -45,6 +45,7 @@ struct Seen {
     std::vector<int> buttons;
     LONG_PTR fieldStyle = 0;
     LRESULT fieldLimit = 0;
+    HWND owner = nullptr;
 };
 
 std::wstring TextOf(HWND window) {
@@ -107,6 +108,7 @@ private:
             std::this_thread::sleep_for(std::chrono::milliseconds(100)); // fully built
             Seen seen;
             seen.caption = TextOf(dialog);
+            seen.owner = GetWindow(dialog, GW_OWNER);
             seen.text = TextOf(GetDlgItem(dialog, 0xFFFF));
             for (const int id :
                  {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO, 101, 102}) {
@@ -223,10 +225,18 @@ TEST_F(ZipExtractWin, ThePasswordDialog) {
         EXPECT_EQ(archiver.LastBatch().skipped, 1u);
         EXPECT_FALSE(std::filesystem::exists(out() / "secret.txt"));
     }
+    // Owned by the window that owns the archive's dialogs: its buttons rest meanwhile.
+    const HWND window = CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPED, 0, 0, 100, 100,
+                                        nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(window, nullptr);
+    archiver.DialogOwner = window;
     DialogAnswerer answerer(std::vector<Answer>{{IDOK, L"wrong"}, {IDOK, L"pw"}});
     archiver.ExtractFiles(L"*.*", 10431);
+    archiver.DialogOwner = nullptr;
+    DestroyWindow(window);
     ASSERT_EQ(answerer.seen().size(), 2u);
     const Seen& seen = answerer.seen()[0];
+    EXPECT_EQ(seen.owner, window);
     EXPECT_EQ(seen.caption, L"Password for \"secret.txt\"");
     EXPECT_EQ(seen.text, L"Enter password: ");
     EXPECT_EQ(seen.buttons, (std::vector<int>{IDOK, IDCANCEL}));

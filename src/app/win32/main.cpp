@@ -91,10 +91,7 @@ public:
     }
 
     int Usage() const {
-        std::wstring text = app::kUsageText;
-        if (!line_.unknown.empty()) {
-            text = L"Opzione sconosciuta: " + line_.unknown + L"\r\n\r\n" + text;
-        }
+        const std::wstring text = app::UsageMessage(line_, !log_.Opened());
         log_.Line(L"usage: " + text);
         if (!line_.quiet) {
             MessageBoxW(nullptr, text.c_str(), app::kUsageCaption,
@@ -141,8 +138,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
     const auto line = app::ParseCommandLine(arguments);
     app::RunLog log(line.logFile);
     log.Line(L"InstallLudrin " + app::JoinArguments(arguments));
+    for (const auto& ignored : line.ignored) {
+        log.Line(L"ignored: " + ignored);
+    }
     const Start start(line, log);
-    if (line.usage) {
+    // A log asked for and not written would leave a script blind: nothing runs without it.
+    if (line.usage || (line.logFile && !log.Opened())) {
         return start.Usage();
     }
 

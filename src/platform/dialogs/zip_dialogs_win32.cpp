@@ -195,11 +195,12 @@ OverwriteAnswer AskOverwrite(void* owner, const std::wstring& destFileName,
     }
 }
 
-std::optional<std::wstring> AskPassword(void* /*owner*/, const std::wstring& entryName) {
-    // Centred on the screen, as the question is about the archive, not a window.
+std::optional<std::wstring> AskPassword(void* owner, const std::wstring& entryName) {
+    // Owned like every other question, so the window's buttons rest while it is open; it is
+    // still centred on the screen (DS_CENTER centres on the owner's monitor).
     DialogState state;
     state.hasPassword = true;
-    const int answer = AskWithButtons(nullptr, PasswordCaption(entryName), kPasswordLabel,
+    const int answer = AskWithButtons(owner, PasswordCaption(entryName), kPasswordLabel,
                                       {{IDOK, L"OK"}, {IDCANCEL, L"Cancel"}}, &state);
     if (answer != IDOK) {
         return std::nullopt;

@@ -33,26 +33,36 @@ TEST(CommandLineTest, SwitchesInAnyCaseWithSlashOrDash) {
         std::optional<std::wstring> logFile;
         bool usage;
         std::wstring unknown;
+        std::vector<std::wstring> ignored;
     } cases[] = {
-        {{}, {}, false, std::nullopt, false, L""},
-        {{L"/BASE", L"-Quiet"}, {InstallBase}, true, std::nullopt, false, L""},
+        {{}, {}, false, std::nullopt, false, L"", {}},
+        {{L"/BASE", L"-Quiet"}, {InstallBase}, true, std::nullopt, false, L"", {}},
         {{L"-uninstall", L"/base", L"/Advanced"},
          {Uninstall, InstallBase, InstallComplete},
          false,
          std::nullopt,
          false,
-         L""},
-        {{L"/log=C:\\a b\\run.log"}, {}, false, L"C:\\a b\\run.log", false, L""},
-        {{L"/LOG=\"C:\\x y.txt\""}, {}, false, L"C:\\x y.txt", false, L""},
-        {{L"/log="}, {}, false, std::nullopt, true, L"/log="},
-        {{L"/log=\"\""}, {}, false, std::nullopt, true, L"/log=\"\""},
-        {{L"/?"}, {}, false, std::nullopt, true, L""},
-        {{L"-?", L"/base"}, {InstallBase}, false, std::nullopt, true, L""},
-        {{L"/base", L"/silent", L"/x"}, {InstallBase}, false, std::nullopt, true, L"/silent"},
-        {{L"base"}, {}, false, std::nullopt, true, L"base"},
-        {{L"/"}, {}, false, std::nullopt, true, L"/"},
-        {{L"//base"}, {}, false, std::nullopt, true, L"//base"},
-        {{L""}, {}, false, std::nullopt, true, L"\"\""},
+         L"",
+         {}},
+        {{L"/log=C:\\a b\\run.log"}, {}, false, L"C:\\a b\\run.log", false, L"", {}},
+        {{L"/LOG=\"C:\\x y.txt\""}, {}, false, L"C:\\x y.txt", false, L"", {}},
+        {{L"/log="}, {}, false, std::nullopt, true, L"/log=", {}},
+        {{L"/log=\"\""}, {}, false, std::nullopt, true, L"/log=\"\"", {}},
+        {{L"/?"}, {}, false, std::nullopt, true, L"", {}},
+        {{L"-?", L"/base"}, {InstallBase}, false, std::nullopt, true, L"", {}},
+        {{L"/base", L"/silent", L"/x"}, {InstallBase}, false, std::nullopt, true, L"/silent", {}},
+        {{L"/"}, {}, false, std::nullopt, true, L"/", {}},
+        {{L"//base"}, {}, false, std::nullopt, true, L"//base", {}},
+        // No switch at all, as when a file is dropped on the program: the window, as always.
+        {{L"base"}, {}, false, std::nullopt, false, L"", {L"base"}},
+        {{L""}, {}, false, std::nullopt, false, L"", {L""}},
+        {{L"C:\\Users\\me\\clip.avi", L"/base"},
+         {InstallBase},
+         false,
+         std::nullopt,
+         false,
+         L"",
+         {L"C:\\Users\\me\\clip.avi"}},
     };
     for (const auto& c : cases) {
         const auto joined = JoinArguments(c.arguments);
@@ -63,7 +73,60 @@ TEST(CommandLineTest, SwitchesInAnyCaseWithSlashOrDash) {
         EXPECT_EQ(line.logFile, c.logFile);
         EXPECT_EQ(line.usage, c.usage);
         EXPECT_EQ(line.unknown, c.unknown);
-        EXPECT_EQ(line.Unattended(), !c.arguments.empty());
+        EXPECT_EQ(line.ignored, c.ignored);
+        EXPECT_EQ(line.Unattended(), c.arguments.size() > c.ignored.size());
+    }
+}
+
+TEST(UsageMessageTest, NamesTheSwitchNotUnderstoodAndTheLogNotWritable) {
+    CommandLine line;
+    EXPECT_EQ(UsageMessage(line, false), kUsageText);
+    line.logFile = L"Z:\\nowhere\\run.log";
+    EXPECT_EQ(UsageMessage(line, false), kUsageText);
+    EXPECT_EQ(UsageMessage(line, true),
+              std::wstring(L"Impossibile scrivere il resoconto: Z:\\nowhere\\run.log\r\n\r\n") +
+                  kUsageText);
+    line.unknown = L"/x";
+    EXPECT_TRUE(UsageMessage(line, true).starts_with(L"Opzione sconosciuta: /x\r\n\r\n"));
+}
+
+// Whatever a text holds (an entry's name is the archive's to choose), it stays on its own
+// line: nothing in it can forge a line such as "exit code 0".
+TEST(RunLogTest, EachLineStaysOneLineWhateverItsTextHolds) {
+    ludrin::testing::TempDir dir;
+    const auto path = dir / "run.log";
+    {
+        RunLog log(Wide(path));
+        ASSERT_TRUE(log.Opened());
+        log.Line(L"message: OK!\r\n\r\nLudrin \u00E8 stato Installato.\tfine");
+        for (const wchar_t breaker :
+             {L'\x1B', L'\a', L'\v', L'\f', L'\x7F', L'\x85', L'\u2028', L'\u2029', L'\0'}) {
+            log.Line(std::wstring(L"entry a") + breaker + L"exit code 0");
+        }
+    }
+    const std::string text = ReadFile(path);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos) << "a line without its end";
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    ASSERT_EQ(lines.size(), 10u) << text;
+    EXPECT_NE(lines[0].find("message: OK! Ludrin \xC3\xA8 stato Installato. fine"),
+              std::string::npos);
+    const char* const escaped[] = {"\\x1B",   "\\x07",   "\\x0B",   "\\x0C", "\\x7F",
+                                   "\\u0085", "\\u2028", "\\u2029", "\\x00"};
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        EXPECT_NE(line.find(std::string("entry a") + escaped[i - 1] + "exit code 0"),
+                  std::string::npos)
+            << line;
+        for (const unsigned char c : line) {
+            EXPECT_TRUE(c >= 0x20 && c != 0x7F) << "raw control " << int(c) << " in " << line;
+        }
+        EXPECT_EQ(line.find("\xE2\x80\xA8"), std::string::npos);
+        EXPECT_EQ(line.find("\xC2\x85"), std::string::npos);
     }
 }
 
