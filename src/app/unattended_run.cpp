@@ -19,6 +19,20 @@ const wchar_t* ActionName(zip::TZipAction action) {
     return L"Abort";
 }
 
+const wchar_t* EntryOutcomeName(zip::ZipEntryOutcome outcome) {
+    switch (outcome) {
+    case zip::ZipEntryOutcome::extracted:
+        return L"extracted";
+    case zip::ZipEntryOutcome::skipped:
+        return L"skipped";
+    case zip::ZipEntryOutcome::keptCorrupt:
+        return L"kept damaged";
+    case zip::ZipEntryOutcome::failed:
+        break;
+    }
+    return L"failed";
+}
+
 const wchar_t* OperationName(FormButton button) {
     switch (button) {
     case FormButton::InstallBase:
@@ -46,10 +60,9 @@ void UnattendedRun::Watch(zip::TZipBaseArchiver& archiver) {
                                            zip::TZipProcessOperation, bool&) {
         log_.Line(L"entry " + fileName);
     };
+    // Each entry's outcome once the batch has it, never before the file is written.
     archiver.OnEntryDone = [this](zip::TZipBaseArchiver&, const zip::ZipEntryReport& report) {
-        if (report.outcome == zip::ZipEntryOutcome::extracted) {
-            log_.Line(L"extracted " + report.name);
-        }
+        log_.Line(std::wstring(EntryOutcomeName(report.outcome)) + L" " + report.name);
     };
     archiver.OnProcessFileFailure =
         [this](zip::TZipBaseArchiver& sender, const std::wstring& fileName,

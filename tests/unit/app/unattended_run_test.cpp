@@ -211,8 +211,9 @@ TEST_F(QuietRunTest, AnEntryThatCannotBeWrittenIsAbortedAndLoggedWithItsError) {
     const std::string log = Log();
     EXPECT_NE(log.find("error brvdll"), std::string::npos) << log;
     EXPECT_NE(log.find("answer Abort"), std::string::npos) << log;
-    // Only an entry the batch reports as extracted is logged as extracted.
+    // Each entry is logged with the outcome the batch reports, once it has one.
     EXPECT_EQ(log.find("extracted brvdll\\bass.dll"), std::string::npos) << log;
+    EXPECT_NE(log.find("failed brvdll\\bass.dll"), std::string::npos) << log;
     EXPECT_NE(log.find("aborted"), std::string::npos) << log;
     EXPECT_NE(log.find("exit code 1"), std::string::npos) << log;
 }
