@@ -19,8 +19,13 @@ bool IsPlaceableOnWindows(std::wstring_view name);
 // the simple mapping of the scripts file names use (Latin, Greek, Cyrillic).
 std::wstring FoldedAsWindows(std::wstring_view name);
 
-// The entries that Windows would refuse or write over another entry's file: one line
-// each, "name: reason", in directory order.
+// The name of the file or folder Windows reaches with `name`, folded as Windows compares
+// names: "." components, and the separators of empty ones, dropped ("a/./b" is "A\\B").
+std::wstring WindowsPathKey(std::wstring_view name);
+
+// The entries that Windows would refuse (IsUnplaceable), write over another entry's file, or
+// meet as a file where another entry needs a folder (or the other way round, in either
+// order): one line each, "name: reason", in directory order.
 std::vector<std::wstring> WindowsNameProblems(const TZipDirArray& dir);
 
 } // namespace ludrin::zip

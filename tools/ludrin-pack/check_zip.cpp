@@ -174,8 +174,14 @@ int CheckZip(const std::string& archive, const std::string& toDir, std::ostream&
     for (const std::wstring& problem : windowsProblems) {
         out << "windows: " << PrintableName(problem) << '\n';
     }
+    // The rebuild lists what a damaged archive still holds; a payload is never one.
+    const std::string rebuilt = reader.DMHandle()->RebuildReason;
+    if (!rebuilt.empty()) {
+        out << kRebuiltDirectory << rebuilt << '\n';
+    }
     reader.CloseArchive();
-    if (!batch.Complete() || verification.wrong > 0 || !windowsProblems.empty()) {
+    if (!batch.Complete() || verification.wrong > 0 || !windowsProblems.empty() ||
+        !rebuilt.empty()) {
         err << "ludrin-pack: " << archive << ": not every entry was extracted and verified\n";
         return kExitFailed;
     }
