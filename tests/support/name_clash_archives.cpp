@@ -1,5 +1,7 @@
 #include "support/name_clash_archives.hpp"
 
+#include <fstream>
+
 namespace ludrin::testing {
 namespace {
 
@@ -21,7 +23,30 @@ std::vector<ZipEntryPlan> Apart(ZipEntryPlan first, ZipEntryPlan second) {
     return entries;
 }
 
+// Compared by size first and read in one piece: entries of a megabyte are read many times.
+bool Holds(const std::filesystem::path& path, const std::string& data) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error) ||
+        std::filesystem::file_size(path, error) != data.size()) {
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string content(data.size(), '\0');
+    in.read(content.data(), static_cast<std::streamsize>(content.size()));
+    return in.gcount() == static_cast<std::streamsize>(content.size()) && content == data;
+}
+
 } // namespace
+
+bool EveryEntryInPlace(const std::vector<ZipEntryPlan>& entries,
+                       const std::filesystem::path& base) {
+    for (const ZipEntryPlan& entry : entries) {
+        if (entry.externalAttr != 0x10 && !Holds(base / entry.name, entry.data)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 std::vector<ClashArchive> NameClashArchives() {
     const std::string big = TextBytes(kBig, 1);

@@ -6,6 +6,7 @@
 
 #include "support/zip_writer.hpp"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,5 +26,9 @@ struct ClashArchive {
 };
 
 std::vector<ClashArchive> NameClashArchives();
+
+// Whether every file entry of `entries` is on disk below `base`, under its name (ASCII), with
+// its content.
+bool EveryEntryInPlace(const std::vector<ZipEntryPlan>& entries, const std::filesystem::path& base);
 
 } // namespace ludrin::testing

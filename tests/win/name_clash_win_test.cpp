@@ -22,22 +22,6 @@ using ludrin::testing::TempDir;
 using ludrin::testing::Wide;
 using ludrin::testing::ZipArchivePlan;
 
-// Whether every file entry is at its name with its content; names read as Windows reads them.
-bool EveryEntryInPlace(const ClashArchive& archive, const std::filesystem::path& base) {
-    for (const auto& entry : archive.entries) {
-        if (entry.externalAttr == 0x10) {
-            continue;
-        }
-        const std::filesystem::path path = base / std::filesystem::path(Wide(entry.name));
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(path, error) ||
-            ludrin::testing::ReadFile(path) != entry.data) {
-            return false;
-        }
-    }
-    return true;
-}
-
 class NameClashWin : public ::testing::TestWithParam<ClashArchive> {};
 
 TEST_P(NameClashWin, TheInstallerInstallsEveryEntryExactlyWhenTheCheckPasses) {
@@ -60,7 +44,8 @@ TEST_P(NameClashWin, TheInstallerInstallsEveryEntryExactlyWhenTheCheckPasses) {
             action = TZipAction::fxaAbort;
         };
     ExtractAsInstaller(reader);
-    const bool installed = reader.LastBatch().Complete() && EveryEntryInPlace(c, temp / "base");
+    const bool installed = reader.LastBatch().Complete() &&
+                           ludrin::testing::EveryEntryInPlace(c.entries, temp / "base");
     EXPECT_EQ(installed, c.verdict == ClashVerdict::ok) << ::testing::PrintToString(failures);
 }
 

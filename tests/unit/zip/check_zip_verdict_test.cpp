@@ -28,24 +28,6 @@ using ludrin::testing::ZipEntryPlan;
 
 constexpr int kRuns = 20;
 
-// Whether every file entry is on disk below `base` with its content.
-bool EveryEntryInPlace(const std::vector<ZipEntryPlan>& entries,
-                       const std::filesystem::path& base) {
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const ZipEntryPlan& entry = entries[i];
-        const std::filesystem::path path = base / entry.name;
-        if (entry.externalAttr == 0x10) {
-            continue;
-        }
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(path, error) ||
-            ludrin::testing::ReadFile(path) != entry.data) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Runs check-zip `kRuns` times, each into a fresh folder: every run must print and answer
 // the same. `inspect` sees each run's folder before it goes.
 ToolRun CheckRepeatedly(const std::filesystem::path& archive, const std::filesystem::path& scratch,
@@ -80,7 +62,7 @@ TEST_P(CheckZipVerdict, IsTheSameOnEveryRunAndWhatWindowsWouldInstall) {
     int inPlaceRuns = 0;
     const ToolRun run =
         CheckRepeatedly(temp / "payload.zip", temp.Path(), [&](const std::filesystem::path& out) {
-            inPlaceRuns += EveryEntryInPlace(c.entries, out);
+            inPlaceRuns += ludrin::testing::EveryEntryInPlace(c.entries, out);
         });
     switch (c.verdict) {
     case ClashVerdict::ok:
