@@ -13,7 +13,7 @@
 #include "temp_folder.hpp"
 #include "unattended_reader.hpp"
 #include "zip/installer_reading.hpp"
-#include "zip/windows_names.hpp"
+#include "zip/windows_name_problems.hpp"
 #include "zip/zip_reader.hpp"
 #include "zip/zip_target_path.hpp"
 

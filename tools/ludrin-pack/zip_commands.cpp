@@ -6,7 +6,7 @@
 #include "printable_name.hpp"
 #include "unattended_reader.hpp"
 #include "zip/installer_reading.hpp"
-#include "zip/windows_names.hpp"
+#include "zip/windows_name_problems.hpp"
 #include "zip/zip_error.hpp"
 #include "zip/zip_reader.hpp"
 

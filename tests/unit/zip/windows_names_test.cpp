@@ -2,6 +2,7 @@
 
 #include "zip/windows_names.hpp"
 
+#include "zip/windows_name_problems.hpp"
 #include "zip/zip_dir_manager.hpp"
 
 #include <gtest/gtest.h>
