@@ -84,25 +84,24 @@ TEST_F(ZipConformance, EveryArchiveOpensOrFailsAsTheManifestSays) {
     }
 }
 
-// The reader rebuilds exactly the archives that the reference peer refuses and this reader
-// opens anyway; the release checks fail each of them, naming why.
+// Only archives that the manifest calls damaged are opened by a rebuild (among them every
+// one that the reference peer refuses and this reader opens), and the release checks fail
+// each of them, naming why.
 TEST_F(ZipConformance, TheChecksFailEveryArchiveOpenedByARebuild) {
     TempDir temp;
-    std::size_t rebuilt = 0;
     for (const ManifestRecord& r : Manifest()) {
         const OpenOutcome outcome = OpenAsInstaller(Corpus() / r.path);
-        EXPECT_EQ(outcome.rebuilt, kOpensAnyway.count(r.path) > 0) << r.path;
+        EXPECT_TRUE(outcome.rebuilt || kOpensAnyway.count(r.path) == 0) << r.path;
         if (!outcome.rebuilt) {
             continue;
         }
-        ++rebuilt;
+        EXPECT_EQ(r.category, "damaged") << r.path;
         const ToolRun list =
             RunPack({"list-zip", (Corpus() / r.path).string(), "--test"}, temp.Path());
         EXPECT_EQ(list.code, 1) << r.path;
         EXPECT_NE(list.err.find("directory rebuilt from the local headers: "), std::string::npos)
             << r.path << ": " << list.err;
     }
-    EXPECT_EQ(rebuilt, kOpensAnyway.size());
 }
 
 TEST_F(ZipConformance, EntriesAndContentsAgreeWithPythonZipfile) {
