@@ -2,6 +2,8 @@
 // is printed as it fires; questions get the answers of a build without a user interface
 // (Abort, No, Cancel), so a damaged archive ends the run as it would end the installer's
 // batch. Each written file is read back and held to its entry's size and CRC-32 (read_back).
+// The verdict also fails what this host extracts but Windows would not (names it refuses or
+// merges), and an archive whose directory had to be rebuilt from its local headers.
 
 #include "commands.hpp"
 #include "hash/crc32.hpp"
