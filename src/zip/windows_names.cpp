@@ -1,9 +1,5 @@
 #include "zip/windows_names.hpp"
 
-#include "zip/zip_dir_manager.hpp"
-
-#include <unordered_map>
-
 namespace ludrin::zip {
 namespace {
 
@@ -69,26 +65,32 @@ std::wstring FoldedAsWindows(std::wstring_view name) {
     return folded;
 }
 
-std::vector<std::wstring> WindowsNameProblems(const TZipDirArray& dir) {
-    std::vector<std::wstring> problems;
-    std::unordered_map<std::wstring, std::size_t> files; // folded name -> first entry
-    for (std::size_t i = 0; i < dir.Count(); ++i) {
-        const TDirItem& entry = dir[i];
-        if (!IsPlaceableOnWindows(entry.Name)) {
-            problems.push_back(entry.Name + L": Windows cannot create this name");
-            continue;
+std::vector<std::wstring_view> WindowsPathComponents(std::wstring_view name) {
+    std::vector<std::wstring_view> parts;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = start;
+        while (end < name.size() && !IsSeparator(name[end])) {
+            ++end;
         }
-        if (IsFolderEntry(entry)) {
-            continue; // folders that fold together are one folder, and lose nothing
+        const std::wstring_view part = name.substr(start, end - start);
+        if (!part.empty() && part != L".") {
+            parts.push_back(part);
         }
-        const auto [first, added] = files.emplace(FoldedAsWindows(entry.Name), i);
-        if (!added) {
-            problems.push_back(entry.Name + L": the same file on Windows as entry " +
-                               std::to_wstring(first->second) + L" (" + dir[first->second].Name +
-                               L")");
-        }
+        start = end + 1;
     }
-    return problems;
+    return parts;
+}
+
+std::wstring WindowsPathKey(std::wstring_view name) {
+    std::wstring key;
+    for (const std::wstring_view part : WindowsPathComponents(name)) {
+        if (!key.empty()) {
+            key += L'\\';
+        }
+        key += FoldedAsWindows(part);
+    }
+    return key;
 }
 
 } // namespace ludrin::zip

@@ -8,8 +8,6 @@
 
 namespace ludrin::zip {
 
-class TZipDirArray;
-
 // False for a name with a component Windows cannot create as given: one holding
 // <>:"|?* or a character 1-31, or ending in a dot or a blank (Windows drops them, so
 // "x.dll." would land on "x.dll"). "." components and separators are fine.
@@ -19,8 +17,11 @@ bool IsPlaceableOnWindows(std::wstring_view name);
 // the simple mapping of the scripts file names use (Latin, Greek, Cyrillic).
 std::wstring FoldedAsWindows(std::wstring_view name);
 
-// The entries that Windows would refuse or write over another entry's file: one line
-// each, "name: reason", in directory order.
-std::vector<std::wstring> WindowsNameProblems(const TZipDirArray& dir);
+// The components of a name that Windows walks: "." and empty ones name nothing.
+std::vector<std::wstring_view> WindowsPathComponents(std::wstring_view name);
+
+// The name of the file or folder Windows reaches with `name`, folded as Windows compares
+// names: "." components, and the separators of empty ones, dropped ("a/./b" is "A\\B").
+std::wstring WindowsPathKey(std::wstring_view name);
 
 } // namespace ludrin::zip

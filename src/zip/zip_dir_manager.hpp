@@ -44,6 +44,10 @@ struct TZipDirManager {
     bool FZip64 = false;
     std::int64_t StubSize = 0;
     std::int64_t CentralDirOffset = 0;
+    // Why the directory was rebuilt from the local headers; empty when it was read as the
+    // end record describes it. The rebuild lists what a damaged archive still holds, so a
+    // check of a payload before release fails it.
+    std::string RebuildReason;
 };
 
 } // namespace ludrin::zip

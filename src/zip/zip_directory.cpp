@@ -534,7 +534,9 @@ std::int64_t ReadZip64Records(TZipDirManager& dm, std::int64_t endPosition) {
 }
 
 // The counted central headers, which must fill the directory's declared size exactly.
-void ReadCentralEntries(TZipDirManager& dm, std::int64_t endPosition, bool oemFileNames) {
+// Before it raises, `damage` says why they are not the directory, where it can tell.
+void ReadCentralEntries(TZipDirManager& dm, std::int64_t endPosition, bool oemFileNames,
+                        std::string& damage) {
     const ZipStream& stream = dm.FCompressedStream;
     const std::uint64_t dirSize =
         dm.FZip64 ? dm.Zip64CentralDirEnd.centralDirSize : dm.CentralDirEnd.centralDirSize;
@@ -548,15 +550,37 @@ void ReadCentralEntries(TZipDirManager& dm, std::int64_t endPosition, bool oemFi
     // Room for the entries the stream can really hold, not what a record claims.
     dm.CDir.Reserve(static_cast<std::size_t>(
         std::min<std::uint64_t>(count, (stream.Size() - dirStart) / kCentralDirHeaderSize)));
+    const std::string counted = "the end record counts " + std::to_string(count) + " entries";
     StreamCursor cursor(stream, dirStart);
     for (std::uint64_t i = 0; i < count; ++i) {
-        dm.CDir.Add(ReadCentralEntry(cursor, oemFileNames));
+        if (cursor.Position() >= dirStart + dirSize && damage.empty()) {
+            damage = counted + ", the directory's " + std::to_string(dirSize) + " bytes hold " +
+                     std::to_string(i);
+        }
+        try {
+            dm.CDir.Add(ReadCentralEntry(cursor, oemFileNames));
+        } catch (const EZipException&) {
+            if (damage.empty()) {
+                damage = "central header " + std::to_string(i) + " has no signature";
+            }
+            throw;
+        }
     }
     // The counted entries must fill the directory exactly: a count that leaves headers
     // unread, or reads past them, lists what no peer lists.
     if (cursor.Position() != dirStart + dirSize) {
+        if (damage.empty()) {
+            damage = counted + ", which fill " + std::to_string(cursor.Position() - dirStart) +
+                     " of the directory's " + std::to_string(dirSize) + " bytes";
+        }
         throw EZipException(native::kArchiveDamaged);
     }
+}
+
+// The directory from the local headers, and why (RebuildReason).
+void Rebuild(TZipDirManager& dm, bool endRecordFound, bool oemFileNames, std::string reason) {
+    TryToBuildCentralDir(dm, endRecordFound, oemFileNames);
+    dm.RebuildReason = std::move(reason);
 }
 
 } // namespace
@@ -569,10 +593,11 @@ void LoadDir(TZipDirManager& dm, const DirectoryReadOptions& options,
     dm.ArchiveComment.clear();
     dm.FZip64 = false;
     dm.StubSize = 0;
+    dm.RebuildReason.clear();
 
     CentralDirEndSearch end = searched != nullptr ? *searched : GetCentralDirEnd(stream);
     if (!end.found) {
-        TryToBuildCentralDir(dm, false, options.OEMFileNames);
+        Rebuild(dm, false, options.OEMFileNames, "no end record");
         return;
     }
     dm.CentralDirEnd = end.record;
@@ -581,7 +606,8 @@ void LoadDir(TZipDirManager& dm, const DirectoryReadOptions& options,
 
     endPosition = ReadZip64Records(dm, endPosition);
     if (!dm.FZip64 && dm.CentralDirEnd.entriesCentralDir == kZip64Escape16) {
-        TryToBuildCentralDir(dm, true, options.OEMFileNames);
+        Rebuild(dm, true, options.OEMFileNames,
+                "the end record's entry count is escaped, with no Zip64 records");
         return;
     }
 
@@ -594,13 +620,16 @@ void LoadDir(TZipDirManager& dm, const DirectoryReadOptions& options,
         throw EZipException(native::kCannotOpenArchive);
     }
 
+    std::string damage;
     try {
-        ReadCentralEntries(dm, endPosition, options.OEMFileNames);
-    } catch (const std::exception&) {
+        ReadCentralEntries(dm, endPosition, options.OEMFileNames, damage);
+    } catch (const std::exception& error) {
         if (!options.OpenCorruptedArchives) {
             throw;
         }
-        TryToBuildCentralDir(dm, true, options.OEMFileNames);
+        Rebuild(dm, true, options.OEMFileNames,
+                damage.empty() ? std::string("the directory cannot be read: ") + error.what()
+                               : std::move(damage));
         return;
     }
 

@@ -2,6 +2,8 @@
 // is printed as it fires; questions get the answers of a build without a user interface
 // (Abort, No, Cancel), so a damaged archive ends the run as it would end the installer's
 // batch. Each written file is read back and held to its entry's size and CRC-32 (read_back).
+// The verdict also fails what this host extracts but Windows would not (names it refuses or
+// merges), and an archive whose directory had to be rebuilt from its local headers.
 
 #include "commands.hpp"
 #include "hash/crc32.hpp"
@@ -13,7 +15,7 @@
 #include "temp_folder.hpp"
 #include "unattended_reader.hpp"
 #include "zip/installer_reading.hpp"
-#include "zip/windows_names.hpp"
+#include "zip/windows_name_problems.hpp"
 #include "zip/zip_reader.hpp"
 #include "zip/zip_target_path.hpp"
 
@@ -174,8 +176,14 @@ int CheckZip(const std::string& archive, const std::string& toDir, std::ostream&
     for (const std::wstring& problem : windowsProblems) {
         out << "windows: " << PrintableName(problem) << '\n';
     }
+    // The rebuild lists what a damaged archive still holds; a payload is never one.
+    const std::string rebuilt = reader.DMHandle()->RebuildReason;
+    if (!rebuilt.empty()) {
+        out << kRebuiltDirectory << rebuilt << '\n';
+    }
     reader.CloseArchive();
-    if (!batch.Complete() || verification.wrong > 0 || !windowsProblems.empty()) {
+    if (!batch.Complete() || verification.wrong > 0 || !windowsProblems.empty() ||
+        !rebuilt.empty()) {
         err << "ludrin-pack: " << archive << ": not every entry was extracted and verified\n";
         return kExitFailed;
     }

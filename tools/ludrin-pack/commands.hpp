@@ -11,6 +11,10 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1; // bad or damaged input, a check that failed
 inline constexpr int kExitUsage = 2;
 
+// How list-zip --test and check-zip begin the line that fails an archive whose directory was
+// rebuilt from its local headers; the reason follows.
+inline constexpr const char* kRebuiltDirectory = "directory rebuilt from the local headers: ";
+
 int Build(const std::string& out, const std::vector<std::string>& slots, std::ostream& log);
 // With `sha256`, each stored file is unpacked and its SHA-256 added before its name.
 int List(const std::string& file, std::ostream& out, bool sha256 = false);

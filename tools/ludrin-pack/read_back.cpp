@@ -4,11 +4,14 @@
 #include "platform/fs/archive_file.hpp"
 #include "platform/fs/fs.hpp"
 #include "platform/fs/open_folder.hpp"
+#include "platform/fs/part_file.hpp"
 #include "zip/windows_names.hpp"
+#include "zip/zip_target_path.hpp"
 
 #include <algorithm>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace ludrin::pack {
 namespace {
@@ -19,22 +22,28 @@ constexpr std::size_t kBufferSize = 1 << 20;
 constexpr std::size_t kWakeFiles = 32;
 constexpr std::uint64_t kWakeBytes = 1 << 20;
 
-// The entries that may be read as soon as they are written: files whose name no other
-// file entry shares, as Windows compares names. A later entry of the same name replaces
-// the file, so it is read at the end, as it ends. A "~" may be another file's short name.
+// The entries that may be read as soon as they are written: files that no later entry can
+// change, so that what is read early is what the batch leaves, whatever the timing. A file
+// is changed by a later entry of the same name as Windows compares names ("a/./b" is
+// "A\\B"), read at the end, as the batch leaves it, and may be touched by a later entry's
+// part file when it has the name of one. A "~" may be another file's short name.
 std::vector<bool> ReadableEarly(const zip::TZipDirArray& dir) {
-    std::vector<std::wstring> folded(dir.Count());
+    std::vector<std::wstring> keys(dir.Count());
     std::unordered_map<std::wstring_view, std::size_t> uses(dir.Count());
+    std::unordered_set<std::wstring> partNames(dir.Count());
     for (std::size_t i = 0; i < dir.Count(); ++i) {
         if (!zip::IsFolderEntry(dir[i])) {
-            folded[i] = zip::FoldedAsWindows(dir[i].Name);
-            ++uses[folded[i]];
+            keys[i] = zip::WindowsPathKey(dir[i].Name);
+            ++uses[keys[i]];
+            const std::wstring relative =
+                zip::PlatformRelativePath(zip::WithBackslashes(dir[i].Name));
+            partNames.insert(zip::WindowsPathKey(fs::PartFileName(relative)));
         }
     }
     std::vector<bool> early(dir.Count());
     for (std::size_t i = 0; i < dir.Count(); ++i) {
         early[i] = !zip::IsFolderEntry(dir[i]) && dir[i].Name.find(L'~') == std::wstring::npos &&
-                   uses[folded[i]] == 1;
+                   uses[keys[i]] == 1 && !partNames.contains(keys[i]);
     }
     return early;
 }

@@ -2,8 +2,9 @@
 // check-zip's read-back: every written file held to its entry's size and CRC-32, every
 // folder entry to a folder on disk, each where the extraction reports it put it. Files are
 // read on a second thread as the extraction hands them over, so the reading overlaps the
-// decoding of the entries after them; what cannot be read early (a name written twice, a
-// folder) is read once the batch is over.
+// decoding of the entries after them; what a later entry may still change (a name written
+// twice, however Windows spells it, or the name of a later entry's part file) and folders
+// are read once the batch is over, so the findings never depend on the timing.
 
 #include "zip/zip_dir_manager.hpp"
 #include "zip/zip_events.hpp"

@@ -6,7 +6,7 @@
 #include "printable_name.hpp"
 #include "unattended_reader.hpp"
 #include "zip/installer_reading.hpp"
-#include "zip/windows_names.hpp"
+#include "zip/windows_name_problems.hpp"
 #include "zip/zip_error.hpp"
 #include "zip/zip_reader.hpp"
 
@@ -28,8 +28,13 @@ std::string Hex(std::uint32_t value, int digits) {
     return text;
 }
 
-// "ok", or the message of the archive error that decoding the entry gives.
+// "ok", or the message of the archive error that extracting the entry gives.
 std::string TestEntry(UnattendedReader& reader, std::size_t index) {
+    const zip::TDirItem& item = reader.DMHandle()->CDir[index];
+    if (zip::IsFolderEntry(item) && item.UncompressedSize() != 0) {
+        // As the extraction: an entry with data is never a folder, and its data would be lost.
+        return zip::EZipException(zip::native::kDecodeFailed, reader.Name).what();
+    }
     try {
         DiscardingOutput out;
         const zip::ZipDecodeResult result = reader.DecodeItem(index, out);
@@ -66,16 +71,22 @@ int ListZip(const std::string& archive, bool test, std::ostream& out, std::ostre
     }
     const std::size_t count = reader.Count();
     const auto windowsProblems = zip::WindowsNameProblems(reader.DMHandle()->CDir);
+    const std::string rebuilt = reader.DMHandle()->RebuildReason;
     reader.CloseArchive();
     if (test) {
         for (const std::wstring& problem : windowsProblems) {
             err << "ludrin-pack: windows: " << PrintableName(problem) << '\n';
         }
+        // The rebuild lists what a damaged archive still holds; a payload is never one.
+        if (!rebuilt.empty()) {
+            err << "ludrin-pack: " << kRebuiltDirectory << rebuilt << '\n';
+        }
     }
     if (failed > 0) {
         err << "ludrin-pack: " << failed << " of " << count << " entries failed\n";
     }
-    return failed > 0 || (test && !windowsProblems.empty()) ? kExitFailed : kExitOk;
+    const bool refused = test && (!windowsProblems.empty() || !rebuilt.empty());
+    return failed > 0 || refused ? kExitFailed : kExitOk;
 }
 
 } // namespace ludrin::pack

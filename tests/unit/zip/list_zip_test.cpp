@@ -103,6 +103,49 @@ TEST_F(ListZip, OptionsGoWherePeoplePutThem) {
     EXPECT_EQ(Run({"check-zip", Archive(), "--to"}).code, 2); // a value is missing
 }
 
+// The test fails what the installer's extraction fails, as check-zip does.
+TEST_F(ListZip, TestFailsWhatTheExtractionFails) {
+    ZipEntryPlan folderWithData = ludrin::testing::MakeEntry("x.dll", "data");
+    folderWithData.externalAttr = 0x10;
+    ZipEntryPlan folder = ludrin::testing::MakeEntry("aB/", "", 0);
+    folder.externalAttr = 0x10;
+    struct Case {
+        const char* what;
+        std::vector<ZipEntryPlan> entries;
+        std::string out; // in the listing
+        std::string err;
+    };
+    const std::vector<Case> cases{
+        {"a file entry with data and the folder bit",
+         {folderWithData},
+         "\tx.dll\tArchiver: Invalid size or check sum of file or unsupported compression "
+         "format - Native error: 00008\n",
+         "ludrin-pack: 1 of 1 entries failed\n"},
+        {"a name outside the folder",
+         {ludrin::testing::MakeEntry("../x.dll", "x")},
+         "\t../x.dll\tok\n",
+         "windows: ../x.dll: Windows cannot create this name"},
+        {"a file where another entry needs a folder",
+         {ludrin::testing::MakeEntry("Ab", "file"), ludrin::testing::MakeEntry("AB/z.dll", "z")},
+         "\tAB/z.dll\tok\n",
+         "windows: AB/z.dll: needs a folder where entry 0 (Ab) is a file"},
+        {"a folder where another entry is a file",
+         {folder, ludrin::testing::MakeEntry("Ab", "file")},
+         "\tAb\tok\n",
+         "windows: Ab: a folder on Windows, made for entry 0 (aB/)"},
+    };
+    for (const Case& c : cases) {
+        ZipArchivePlan plan;
+        plan.entries = c.entries;
+        WriteFile(temp / "case.zip", ludrin::testing::WriteZip(plan));
+        const ToolRun list = Run({"list-zip", (temp / "case.zip").string(), "--test"});
+        EXPECT_EQ(list.code, 1) << c.what;
+        EXPECT_NE(list.out.find(c.out), std::string::npos) << c.what << "\n" << list.out;
+        EXPECT_NE(list.err.find(c.err), std::string::npos) << c.what << "\n" << list.err;
+        EXPECT_EQ(Run({"check-zip", (temp / "case.zip").string()}).code, 1) << c.what;
+    }
+}
+
 TEST_F(ListZip, ArchivesThatDoNotOpen) {
     WriteFile(temp / "text.zip", std::string(1000, 't'));
     const std::string missing = (temp / "missing.zip").string();

@@ -84,6 +84,26 @@ TEST_F(ZipConformance, EveryArchiveOpensOrFailsAsTheManifestSays) {
     }
 }
 
+// Only archives that the manifest calls damaged are opened by a rebuild (among them every
+// one that the reference peer refuses and this reader opens), and the release checks fail
+// each of them, naming why.
+TEST_F(ZipConformance, TheChecksFailEveryArchiveOpenedByARebuild) {
+    TempDir temp;
+    for (const ManifestRecord& r : Manifest()) {
+        const OpenOutcome outcome = OpenAsInstaller(Corpus() / r.path);
+        EXPECT_TRUE(outcome.rebuilt || kOpensAnyway.count(r.path) == 0) << r.path;
+        if (!outcome.rebuilt) {
+            continue;
+        }
+        EXPECT_EQ(r.category, "damaged") << r.path;
+        const ToolRun list =
+            RunPack({"list-zip", (Corpus() / r.path).string(), "--test"}, temp.Path());
+        EXPECT_EQ(list.code, 1) << r.path;
+        EXPECT_NE(list.err.find("directory rebuilt from the local headers: "), std::string::npos)
+            << r.path << ": " << list.err;
+    }
+}
+
 TEST_F(ZipConformance, EntriesAndContentsAgreeWithPythonZipfile) {
     for (const ManifestRecord& r : Manifest()) {
         SCOPED_TRACE(r.path);

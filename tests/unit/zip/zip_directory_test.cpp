@@ -52,6 +52,7 @@ TEST(ZipDirectory, OrdinaryArchiveLoadsEveryEntryInStoredOrder) {
     // The central directory begins right after the last entry's data.
     EXPECT_EQ(archive->dm.CentralDirOffset,
               static_cast<std::int64_t>(archive->bytes.size() - 22 - (46 * 3 + 4 + 9 + 9)));
+    EXPECT_EQ(dm.RebuildReason, ""); // read as written
 }
 
 TEST(ZipDirectory, CommentsAndFalseEndRecords) {
@@ -167,15 +168,17 @@ TEST(ZipDirectory, DamagedOrMissingDirectoryIsRebuiltFromLocalHeaders) {
     struct Case {
         const char* what;
         std::string bytes;
+        std::string reason; // why the checks refuse it
     };
     std::string badCount = whole;
     badCount.replace(whole.size() - 22 + 8, 4, Le16(0xFFFF) + Le16(0xFFFF));
     std::string cutDirectory = whole;
     cutDirectory.replace(whole.size() - 22 + 12, 4, Le32(46 * 3 + 4 + 9 + 9 + 30));
     const std::vector<Case> cases{
-        {"no end record", whole.substr(0, dirStart + 50)},
-        {"entry count escaped without Zip64", badCount},
-        {"directory size past its start", cutDirectory},
+        {"no end record", whole.substr(0, dirStart + 50), "no end record"},
+        {"entry count escaped without Zip64", badCount,
+         "the end record's entry count is escaped, with no Zip64 records"},
+        {"directory size past its start", cutDirectory, "no end record"},
     };
     for (const Case& c : cases) {
         const auto archive = Load(c.bytes);
@@ -189,6 +192,7 @@ TEST(ZipDirectory, DamagedOrMissingDirectoryIsRebuiltFromLocalHeaders) {
         EXPECT_EQ(dm.CDir[1].CentralDir.crc32, ludrin::testing::Crc32(plan.entries[1].data));
         EXPECT_EQ(Decode(*archive, 1).data, plan.entries[1].data) << c.what;
         EXPECT_EQ(Decode(*archive, 2).data, plan.entries[2].data) << c.what;
+        EXPECT_EQ(dm.RebuildReason, c.reason) << c.what;
     }
 }
 
@@ -214,13 +218,18 @@ TEST(ZipDirectory, DirectoryThatLiesAboutItselfIsRebuilt) {
     struct Case {
         const char* what;
         std::string bytes;
+        std::string reason;
     };
     const std::vector<Case> cases{
-        {"two of three counted", withCount(2)},
-        {"none of three counted", withCount(0)},
-        {"one more than there are", withCount(4)},
-        {"a header without its signature", badSignature},
-        {"directory size larger than its headers", withSize(46 * 3 + 4 + 9 + 9 + 4)},
+        {"two of three counted", withCount(2),
+         "the end record counts 2 entries, which fill 105 of the directory's 160 bytes"},
+        {"none of three counted", withCount(0),
+         "the end record counts 0 entries, which fill 0 of the directory's 160 bytes"},
+        {"one more than there are", withCount(4),
+         "the end record counts 4 entries, the directory's 160 bytes hold 3"},
+        {"a header without its signature", badSignature, "central header 1 has no signature"},
+        {"directory size larger than its headers", withSize(46 * 3 + 4 + 9 + 9 + 4),
+         "central header 0 has no signature"},
     };
     for (const Case& c : cases) {
         const auto archive = Load(c.bytes);
@@ -228,6 +237,7 @@ TEST(ZipDirectory, DirectoryThatLiesAboutItselfIsRebuilt) {
         // Rebuilt: the directory is taken to begin where the file ends.
         EXPECT_EQ(archive->dm.CentralDirOffset, static_cast<std::int64_t>(c.bytes.size()))
             << c.what;
+        EXPECT_EQ(archive->dm.RebuildReason, c.reason) << c.what;
     }
 }
 

@@ -132,10 +132,7 @@ OpenOutcome OpenAsInstaller(const std::filesystem::path& archive) {
     try {
         reader.OpenArchive(kOpenModeReadDenyWrite);
         const auto* dm = reader.DMHandle();
-        return {true, 0, "",
-                dm->CentralDirOffset ==
-                        static_cast<std::int64_t>(std::filesystem::file_size(archive)) &&
-                    dm->CDir.Count() > 0};
+        return {true, 0, "", !dm->RebuildReason.empty()};
     } catch (const EZipException& e) {
         return {false, e.NativeError(), e.what(), false};
     } catch (const std::exception& e) {
