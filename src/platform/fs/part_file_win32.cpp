@@ -58,7 +58,8 @@ bool IsInItsFolder(HANDLE file, const std::wstring& part) {
     if (folder == INVALID_HANDLE_VALUE) {
         return false;
     }
-    const std::wstring expected = WithTrailingSeparator(FinalPath(folder)) + NamePart(part);
+    const std::wstring expected =
+        WithTrailingSeparator(FinalPath(folder)) + std::wstring(NamePart(part));
     CloseHandle(folder);
     return SameName(FinalPath(file), expected);
 }
