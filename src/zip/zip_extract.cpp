@@ -36,6 +36,41 @@ private:
     fs::OutputFile& file_;
 };
 
+// Names every tagged entry's target as the batch will, before the first is written, so that
+// no part file takes the name of an entry still to come.
+void ClaimTargets(ZipRun& run, const TZipDirArray& dir, const std::wstring& destDir,
+                  bool createDirs) {
+    for (std::size_t i = 0; i < dir.Count(); ++i) {
+        const std::wstring name = WithBackslashes(dir[i].Name);
+        if (!dir[i].Tagged || IsUnplaceable(name)) {
+            continue;
+        }
+        std::wstring relative = PlatformRelativePath(name);
+        if (!createDirs) {
+            relative = std::wstring(fs::NamePart(relative));
+        }
+        run.Claim(destDir + relative);
+    }
+}
+
+// Only a read-only bit stands in the way of the move: it goes just before, and comes back
+// when the move fails, so that a replacement that does not happen keeps the old file whole.
+bool CommitOver(fs::PartFile& file, bool replacing) {
+    const std::wstring& target = file.FinalPath();
+    const auto old = replacing ? fs::GetAttributes(target) : std::nullopt;
+    const bool readOnly = old && (*old & kAttrReadOnly) != 0;
+    if (readOnly) {
+        fs::SetAttributes(target, *old & ~kAttrReadOnly);
+    }
+    if (file.Commit(replacing)) {
+        return true;
+    }
+    if (readOnly) {
+        fs::SetAttributes(target, *old);
+    }
+    return false;
+}
+
 } // namespace
 
 void TZipBaseArchiver::ExtractFiles(const std::wstring& fileMask, std::uint32_t searchAttr,
@@ -106,6 +141,7 @@ void TZipBaseArchiver::ProcessTaggedFiles(bool batch, std::size_t singleIndex) {
     if (run.cancel) {
         run.batch.aborted = true;
     } else {
+        ClaimTargets(run, dir, DestinationFolder(), Options.CreateDirs);
         bool stop = false;
         for (std::size_t i = batch ? 0 : singleIndex; i < dir.Count() && !stop; ++i) {
             if (dir[i].Tagged) {
@@ -239,12 +275,8 @@ std::optional<bool> TZipBaseArchiver::ClaimTarget(ZipRun& run, const TDirItem& e
         }
     }
     if (replacing) {
-        // The old file stays until the new one is whole; one that its program holds
-        // against replacement fails now, before the entry is decoded. Only a read-only
-        // bit stands in the way of the move.
-        if (!current || (*current & kAttrReadOnly) != 0) {
-            fs::SetAttributes(target, 0);
-        }
+        // The old file stays until the new one is whole, with its bits; one that its program
+        // holds against replacement fails now, before the entry is decoded.
         if (!fs::Replaceable(target)) {
             throw EZipException(native::kCannotCreateFile, Name, {text::WideToUtf8(target)});
         }
@@ -259,7 +291,9 @@ ZipEntryOutcome TZipBaseArchiver::WriteEntryFile(ZipRun& run, std::size_t index,
                                                  const std::wstring& target,
                                                  std::uint32_t attributes, bool replacing) {
     const TDirItem& entry = FDMHandle->CDir[index];
-    std::optional<fs::PartFile> file = fs::PartFile::Create(target, run.FolderOf(target));
+    std::optional<fs::PartFile> file =
+        fs::PartFile::Create(target, run.FolderOf(target),
+                             [&run](const std::wstring& name) { return run.Claimed(name); });
     if (!file) {
         throw EZipException(native::kCannotCreateFile, Name, {text::WideToUtf8(target)});
     }
@@ -277,7 +311,7 @@ ZipEntryOutcome TZipBaseArchiver::WriteEntryFile(ZipRun& run, std::size_t index,
         file->Output().Flush();
     }
     const std::uint32_t created = file->CreatedAttributes();
-    if (!file->Commit(replacing)) {
+    if (!CommitOver(*file, replacing)) {
         throw EZipException(native::kCannotCreateFile, Name, {text::WideToUtf8(target)});
     }
     run.Wrote(target);

@@ -82,6 +82,15 @@ void ZipRun::Wrote(const std::wstring& target) {
     written_.insert(FoldedAsWindows(target));
 }
 
+void ZipRun::Claim(const std::wstring& target) {
+    claimed_.insert(FoldedAsWindows(target));
+}
+
+bool ZipRun::Claimed(const std::wstring& path) const {
+    const std::wstring folded = FoldedAsWindows(path);
+    return claimed_.contains(folded) || written_.contains(folded);
+}
+
 bool ZipRun::FolderIsOnRemovableDrive(const std::wstring& target) {
     const std::wstring_view folder = fs::FolderPart(target);
     if (const auto known = removableFolders_.find(folder); known != removableFolders_.end()) {

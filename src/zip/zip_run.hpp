@@ -36,6 +36,11 @@ public:
     bool MayExist(const std::wstring& target) const;
     // A file of this run now has this name (folders made by EnsureFolder are known already).
     void Wrote(const std::wstring& target);
+    // A target of the batch, named before its first file is written.
+    void Claim(const std::wstring& target);
+    // Whether a name is a target of the batch or a file of this run (compared as Windows
+    // compares names): a part file never takes such a name.
+    bool Claimed(const std::wstring& path) const;
     // Whether a target's folder lies on a removable drive: its volume asked once per folder,
     // the volume's device probe once per volume.
     bool FolderIsOnRemovableDrive(const std::wstring& target);
@@ -65,6 +70,7 @@ private:
     std::set<std::wstring, std::less<>> madeFolders_;
     std::set<std::wstring, std::less<>> newFolders_; // made empty by this run
     std::set<std::wstring> written_; // names this run made, folded as Windows folds names
+    std::set<std::wstring> claimed_; // the batch's targets, folded alike
     std::map<std::wstring, bool, std::less<>> removableFolders_;
     std::map<std::wstring, bool> removableVolumes_;
     DecodeBuffers buffers_;

@@ -3,6 +3,7 @@
 // shell resolves, and the whole round trip back to the user's folders as they were.
 
 #include "app/main_window_layout.hpp"
+#include "e2e/host_links.hpp"
 #include "e2e/installer_driver.hpp"
 #include "e2e/window_probe.hpp"
 #include "e2e/wine_user_files.hpp"
@@ -378,6 +379,42 @@ TEST_F(BaseInstallE2E, AKilledInstallationLeavesNoPartAndTheNextRunCompletes) {
     EXPECT_FALSE(any(desktop_, isPart));
     EXPECT_EQ(Tree(appData_ / L"brvdll"), Tree(reference_ / L"brvdll"));
     EXPECT_TRUE(Eventually([&] { return RunLeftovers().empty(); }));
+}
+
+// Links planted beforehand at the part names of a program, the shortcut and two libraries,
+// each to a file outside the installer's folders: symbolic links as the host makes them,
+// and a hard link. The installation writes around them, every file whole, and the files
+// they lead to stay as they were, where they were.
+TEST_F(BaseInstallE2E, ALinkAtAPartNameIsNeverWrittenThrough) {
+    const ludrin::testing::TempDir outside;
+    const struct {
+        stdfs::path at;
+        bool hard;
+    } plants[] = {
+        {documents_ / L"Ludrin" / L"LUD.exe.ludrin-part", false},
+        {desktop_ / L"Ludrin 4.lnk.ludrin-part", false},
+        {appData_ / L"brvdll" / L"leggimi.txt.ludrin-part", false},
+        {appData_ / L"brvdll" / L"LibAV" / L"libav-demo.bin.ludrin-part", true},
+    };
+    std::vector<std::pair<stdfs::path, std::string>> targets;
+    for (const auto& plant : plants) {
+        const auto target = outside / (std::to_wstring(targets.size()) + L".txt");
+        const std::string content = "not the installer's, " + plant.at.filename().string();
+        std::ofstream(target, std::ios::binary) << content;
+        stdfs::create_directories(plant.at.parent_path());
+        ASSERT_TRUE(plant.hard ? CreateHardLinkW(plant.at.c_str(), target.c_str(), nullptr) != 0
+                               : MakeHostLink(target, plant.at))
+            << plant.at;
+        targets.emplace_back(target, content);
+    }
+    InstallBase();
+    for (const auto& plant : plants) {
+        EXPECT_TRUE(RemoveHostName(plant.at)) << plant.at;
+    }
+    ExpectInstalled();
+    for (const auto& [target, content] : targets) {
+        EXPECT_EQ(Bytes(target), content) << target;
+    }
 }
 
 // A library held open without sharing, as a running player holds it: the reader asks.

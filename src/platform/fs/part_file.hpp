@@ -8,15 +8,21 @@
 #include "platform/fs/output_file.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace ludrin::fs {
 
 // The part file of `path`: in the same folder (so that the move is a rename), named after
-// the final name with ".ludrin-part" appended. A name that would outgrow 255 characters is
-// cut and marked with a digest of the whole name, so distinct files keep distinct parts.
-std::wstring PartFileName(const std::wstring& path);
+// the final name with ".ludrin-part" appended; an `attempt` above 0 adds "~attempt" before
+// that, for when the first name is occupied. A name that would outgrow 255 UTF-16 units
+// (Windows) or 255 UTF-8 bytes (Linux) is cut at a whole character and marked with a digest
+// of the whole name, so distinct files keep distinct parts.
+// PartFile::Create takes these names in order and uses one only when the caller does not own
+// it (NameTaken) and it can be created as a new file: a part never has an entry's or an
+// existing file's name.
+std::wstring PartFileName(const std::wstring& path, unsigned attempt = 0);
 
 // Moves a complete file over `path`, replacing a file there unless it is read-only (the
 // Windows rule, kept on every platform). Answers whether `part` is now at `path`; on
@@ -30,13 +36,22 @@ bool MoveIntoPlace(const std::wstring& part, const std::wstring& path, bool repl
 // program holds against replacement. A folder in the way answers false.
 bool Replaceable(const std::wstring& path);
 
+// Whether a caller owns a name already (a file it wrote or is about to write): a part file
+// never takes such a name.
+using NameTaken = std::function<bool(const std::wstring& path)>;
+
 class PartFile {
 public:
-    // Creates the part file of `path`, empty, held for writing by this object alone; nothing
-    // when it cannot be created or another writer holds it. `folder`, when it holds `path`,
-    // names the part from there, now and at the commit; it must outlive the part file.
+    // Creates the part file of `path` as a new file, empty, held for writing by this object
+    // alone; nothing when it cannot be created or another writer of `path` holds its part.
+    // What occupies a part name is never opened for writing: a part left by a killed run (a
+    // plain file with no other link, held by no one, not `taken`) is removed and its name used
+    // again; anything else (a link, a hard-linked file, a folder, a name `taken` says the
+    // caller owns) stays, and the next name is tried. `folder`, when it holds `path`, names
+    // the part from there, now and at the commit; it must outlive the part file.
     static std::optional<PartFile> Create(const std::wstring& path,
-                                          const OpenFolder* folder = nullptr);
+                                          const OpenFolder* folder = nullptr,
+                                          const NameTaken& taken = {});
     PartFile(PartFile&& other) noexcept;
     PartFile& operator=(PartFile&& other) noexcept;
     PartFile(const PartFile&) = delete;
@@ -62,6 +77,18 @@ private:
         : path_(std::move(path)), part_(std::move(part)), output_(std::move(output)),
           created_(created), folder_(folder) {}
     void Discard() noexcept;
+
+    // What kept a part name from being created new; the platform's own steps follow.
+    enum class Occupant { gone, held, foreign };
+    struct NewPart {
+        std::optional<OutputFile> file;
+        std::uint32_t attributes = 0;
+        bool exists = false; // something has the name already
+    };
+    static NewPart CreateNew(const std::wstring& part, const OpenFolder* folder);
+    // Removes a part left by a killed run, never through a link.
+    static Occupant RemoveStale(const std::wstring& part, const OpenFolder* folder);
+    static void RemovePart(const std::wstring& part, const OpenFolder* folder) noexcept;
 
     std::wstring path_;
     std::wstring part_;

@@ -1,5 +1,4 @@
 #include "platform/fs/attributes_posix.hpp"
-#include "platform/fs/fs.hpp"
 #include "platform/fs/open_folder_posix.hpp"
 #include "platform/fs/part_file.hpp"
 #include "platform/fs/path_separator.hpp"
@@ -16,31 +15,54 @@
 
 namespace ludrin::fs {
 
-std::optional<PartFile> PartFile::Create(const std::wstring& path, const OpenFolder* folder) {
-    if (path.empty() || NamePart(path).empty()) {
-        return std::nullopt;
-    }
-    std::wstring part = PartFileName(path);
+PartFile::NewPart PartFile::CreateNew(const std::wstring& part, const OpenFolder* folder) {
     const NativeName named = NameFrom(folder, part);
-    // Not truncated before it is ours: a part file that another writer holds stays its own.
-    OutputFile output(::openat(named.at, named.name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+    // Made new or not at all: never an existing file, never through a link.
+    OutputFile output(::openat(named.at, named.name.c_str(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (!output.IsOpen()) {
-        return std::nullopt;
+        return {std::nullopt, 0, errno == EEXIST};
     }
     const int fd = static_cast<int>(output.handle_);
-    // The lock marks the writer; the name must still lead to the file locked, or another
-    // writer has just moved that file into place and it is no part any more.
+    // The lock marks the writer; the name must still lead to the file locked, or a run
+    // clearing a part it took for stale has removed it in between.
     struct stat held {};
     struct stat now {};
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &held) != 0 ||
-        ::fstatat(named.at, named.name.c_str(), &now, 0) != 0 || held.st_ino != now.st_ino ||
-        held.st_dev != now.st_dev || !S_ISREG(held.st_mode) ||
-        (held.st_size != 0 && ::ftruncate(fd, 0) != 0)) {
-        return std::nullopt;
+        ::fstatat(named.at, named.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+        held.st_ino != now.st_ino || held.st_dev != now.st_dev) {
+        return {};
     }
     // As GetAttributes tells them: a umask may have left no write bit.
-    return PartFile(path, std::move(part), std::move(output), AttributesOfMode(held.st_mode),
-                    folder);
+    return {std::move(output), AttributesOfMode(held.st_mode), false};
+}
+
+PartFile::Occupant PartFile::RemoveStale(const std::wstring& part, const OpenFolder* folder) {
+    const NativeName named = NameFrom(folder, part);
+    const int fd = ::openat(named.at, named.name.c_str(),
+                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno == ENOENT ? Occupant::gone : Occupant::foreign; // ELOOP: a link
+    }
+    struct stat held {};
+    struct stat now {};
+    Occupant occupant = Occupant::foreign;
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_nlink == 1) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            occupant = Occupant::held;
+        } else if (::fstatat(named.at, named.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+                   now.st_ino == held.st_ino && now.st_dev == held.st_dev &&
+                   ::unlinkat(named.at, named.name.c_str(), 0) == 0) {
+            occupant = Occupant::gone;
+        }
+    }
+    ::close(fd);
+    return occupant;
+}
+
+void PartFile::RemovePart(const std::wstring& part, const OpenFolder* folder) noexcept {
+    const NativeName named = NameFrom(folder, part);
+    ::unlinkat(named.at, named.name.c_str(), 0);
 }
 
 bool Replaceable(const std::wstring& path) {

@@ -13,7 +13,10 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <vector>
 
 namespace ludrin::shelllink {
 namespace {
@@ -80,18 +83,42 @@ template <typename Getter> bool GetText(Getter getter, std::wstring& into) {
     return true;
 }
 
-// Saved beside the destination, then moved over it: a shortcut that exists is replaced
-// whole or not at all, and a save cut short leaves no part under the shortcut's name.
-bool SaveWhole(IPersistFile& file, const std::wstring& fileName) {
+// The shortcut's bytes as the shell-link object makes them, kept in memory.
+std::optional<std::vector<std::uint8_t>> ShortcutBytes(IShellLinkW& link) {
+    ComPtr<IPersistStream> persist;
+    ComPtr<IStream> stream;
+    HGLOBAL memory = nullptr;
+    STATSTG stat{};
+    if (FAILED(link.QueryInterface(IID_IPersistStream, persist.PutVoid())) ||
+        CreateStreamOnHGlobal(nullptr, TRUE, stream.Put()) != S_OK ||
+        persist->Save(stream.Get(), TRUE) != S_OK ||
+        GetHGlobalFromStream(stream.Get(), &memory) != S_OK ||
+        stream->Stat(&stat, STATFLAG_NONAME) != S_OK) {
+        return std::nullopt;
+    }
+    const auto* bytes = static_cast<const std::uint8_t*>(GlobalLock(memory));
+    if (bytes == nullptr) {
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> copy(bytes, bytes + stat.cbSize.QuadPart);
+    GlobalUnlock(memory);
+    return copy;
+}
+
+// Written by this side into a part made new beside the destination, then moved over it: a
+// shortcut that exists is replaced whole or not at all, and whatever sits at the part name
+// (a link planted there) is never written through, as a save by name would.
+bool SaveWhole(IShellLinkW& link, const std::wstring& fileName) {
     if (fileName.empty()) {
         return false;
     }
-    const std::wstring part = fs::PartFileName(fileName);
-    if (file.Save(part.c_str(), FALSE) == S_OK && fs::MoveIntoPlace(part, fileName)) {
-        return true;
+    const auto bytes = ShortcutBytes(link);
+    if (!bytes) {
+        return false;
     }
-    fs::RemoveFile(part);
-    return false;
+    auto part = fs::PartFile::Create(fileName);
+    return part && part->Output().Write(*bytes) == bytes->size() && part->Output().Flush() &&
+           part->Commit();
 }
 
 } // namespace
@@ -111,7 +138,7 @@ bool TslShellLink::SaveToFile(const std::wstring& fileName) const {
            link.SetHotkey(ShortCutToHotKey(HotKey)) == S_OK &&
            link.SetDescription(ShortDescription.c_str()) == S_OK &&
            link.SetIconLocation(IconLocation.c_str(), IconIndex) == S_OK &&
-           SaveWhole(*object.file.Get(), fileName);
+           SaveWhole(link, fileName);
 }
 
 bool TslShellLink::LoadFromFile(const std::wstring& fileName) {

@@ -2,6 +2,7 @@
 // commit, after a write given up half-way, and when something stands in the way.
 
 #include "platform/fs/part_file.hpp"
+#include "platform/text/utf.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -40,15 +41,15 @@ std::set<std::string> Names(const stdfs::path& folder) {
 class PartFileTest : public ::testing::TestWithParam<bool> {
 protected:
     stdfs::path Target() const { return dir_ / "LUD.exe"; }
-    std::optional<PartFile> Create(const stdfs::path& path) {
+    std::optional<PartFile> Create(const stdfs::path& path, const NameTaken& taken = {}) {
         if (!GetParam()) {
-            return PartFile::Create(Wide(path));
+            return PartFile::Create(Wide(path), nullptr, taken);
         }
         if (!folder_ || !folder_->Holds(Wide(path))) {
             folder_ = OpenFolder::Open(Wide(path.parent_path()));
         }
         EXPECT_TRUE(folder_);
-        return PartFile::Create(Wide(path), folder_ ? &*folder_ : nullptr);
+        return PartFile::Create(Wide(path), folder_ ? &*folder_ : nullptr, taken);
     }
     TempDir dir_;
     std::optional<OpenFolder> folder_;
@@ -149,6 +150,50 @@ TEST_P(PartFileTest, ALinkUnderTheFinalNameIsReplacedNotWrittenThrough) {
     EXPECT_EQ(ReadFile(dir_ / "elsewhere.txt"), "not ours");
 }
 
+// Whatever sits at the part name is never opened: a link, a hard-linked file or a name the
+// caller's batch owns stays as it was, and the part takes a name of its own.
+TEST_P(PartFileTest, WhatSitsAtThePartNameIsNeverWrittenThrough) {
+    const struct {
+        const char* what;
+        void (*plant)(const stdfs::path& part, const stdfs::path& outside);
+        bool taken; // the caller names it as one of its own files
+    } cases[] = {
+        {"a symbolic link",
+         [](const stdfs::path& part, const stdfs::path& outside) {
+             stdfs::create_symlink(outside, part);
+         },
+         false},
+        {"a hard link",
+         [](const stdfs::path& part, const stdfs::path& outside) {
+             stdfs::create_hard_link(outside, part);
+         },
+         false},
+        {"a file of the caller's",
+         [](const stdfs::path& part, const stdfs::path&) { WriteFile(part, "an entry"); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const stdfs::path outside = dir / "outside.txt";
+        WriteFile(outside, "not ours");
+        stdfs::create_directory(dir / "in");
+        const stdfs::path target = dir / "in" / "LUD.exe";
+        const stdfs::path planted = dir / "in" / "LUD.exe.ludrin-part";
+        c.plant(planted, outside);
+        const std::string before = ReadFile(planted);
+        auto part = Create(
+            target, [&](const std::wstring& name) { return c.taken && name == Wide(planted); });
+        ASSERT_TRUE(part);
+        EXPECT_NE(part->PartPath(), Wide(planted));
+        Write(*part, "new");
+        ASSERT_TRUE(part->Commit());
+        EXPECT_EQ(ReadFile(target), "new");
+        EXPECT_EQ(ReadFile(outside), "not ours");
+        EXPECT_EQ(ReadFile(planted), before);
+        EXPECT_EQ(Names(dir / "in"), (std::set<std::string>{"LUD.exe", "LUD.exe.ludrin-part"}));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Naming, PartFileTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "FromItsFolder" : "ByPath"; });
 
@@ -165,6 +210,33 @@ TEST(PartFileFolder, AHeldFolderNamesOnlyTheFilesInIt) {
     ASSERT_TRUE(part->Commit());
     EXPECT_EQ(ReadFile(target), "new");
     EXPECT_TRUE(stdfs::is_empty(dir / "other"));
+}
+
+// Linux takes 255 bytes of UTF-8 in a name, Windows 255 UTF-16 units: a target that fits
+// both gets a part that fits both, whatever its characters.
+TEST(PartFileName, AnyNameThatFitsGetsAPartThatFits) {
+    const struct {
+        const char* what;
+        std::wstring name;
+    } cases[] = {
+        {"one byte each", std::wstring(255, L'a')},
+        {"two bytes each", std::wstring(120, L'\u00e8') + L".dll"},
+        {"three bytes each", std::wstring(85, L'\u4e2d')},
+        {"four bytes each", std::wstring(63, static_cast<wchar_t>(0x1F600))},
+        {"a short name", L"LUD.exe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const stdfs::path target = dir / text::WideToUtf8(c.name);
+        WriteFile(target, "old");
+        auto part = PartFile::Create(Wide(target));
+        ASSERT_TRUE(part);
+        Write(*part, "new");
+        ASSERT_TRUE(part->Commit());
+        EXPECT_EQ(ReadFile(target), "new");
+        EXPECT_EQ(Names(dir.Path()), std::set<std::string>{target.filename().string()});
+    }
 }
 
 TEST(PartFileName, StaysBesideTheFileAndWithinTheLongestName) {
