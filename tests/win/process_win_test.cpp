@@ -185,6 +185,7 @@ TEST(HostLinksWin, RemovalNeverReachesWhatALinkLeadsTo) {
     EXPECT_FALSE(fs::RemoveFile(Wide(single / "dangling"))); // nothing was seen there
     EXPECT_FALSE(fs::RemoveFolder(Wide(single / "empty-folder-link")));
     expectOutsideWhole();
+    WriteFile(base / "removed", "the host's check may look at the links now");
 }
 
 TEST(DeleteDirectoryWinPaths, MissingPathsAndFilesAreLeftAlone) {
