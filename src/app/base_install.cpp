@@ -43,6 +43,13 @@ Outcome TFormMain::btnInstallaBaseClick() {
 }
 
 bool TFormMain::InstallBase(const InstallationLayout& layout) {
+    // The player folder comes before anything else is written: its presence is what the
+    // uninstallation takes for "installed", so a run that ends anywhere later (a kill
+    // during the extraction, a failure) leaves one that can be uninstalled. The advanced
+    // features still refuse until the player program itself is in place.
+    if (!fs::DirectoryExists(layout.PlayerFolder()) && !fs::CreateFolder(layout.PlayerFolder())) {
+        return false;
+    }
     // The payload archive is written afresh into a folder of this run, never taken from
     // whatever lies in the temporary folder under its name; the folder goes at the end.
     const auto folder = RunFolder::Create(UserTempDir);
@@ -64,9 +71,6 @@ bool TFormMain::InstallBase(const InstallationLayout& layout) {
     const bool everyEntry = Archiver.LastBatch().Complete();
     Archiver.CloseArchive();
 
-    if (!fs::DirectoryExists(layout.PlayerFolder())) {
-        fs::CreateFolder(layout.PlayerFolder());
-    }
     bool programs = true;
     for (const std::size_t slot : kPlayerSlots) {
         const std::wstring destination = layout.SlotDestination(slot);

@@ -34,9 +34,9 @@ Outcome TFormMain::btnDisinstallaClick() {
     const auto sharedFolder = layout.SharedLibraryFolder();
     bool sharedFolderToGo = false;
     if (fs::DirectoryExists(sharedFolder)) {
-        if (fs::FileExists(layout.SettingsFile())) {
-            fs::RemoveFile(layout.SettingsFile());
-        }
+        // Asked by name, never by what the name leads to: a link there (even one leading
+        // nowhere) goes itself, and the file it may lead to stays.
+        fs::RemoveFile(layout.SettingsFile());
         // The sibling module belongs to another product that shares the folder.
         if (!fs::FileExists(layout.SiblingModule())) {
             sharedFolderToGo = true;

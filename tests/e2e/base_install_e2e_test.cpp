@@ -306,6 +306,10 @@ TEST_F(BaseInstallE2E, AKilledInstallationLeavesNoPartAndTheNextRunCompletes) {
         const char* name;
         std::function<bool()> reached;
     } points[] = {
+        {"player folder made",
+         [&] {
+             return stdfs::exists(folder);
+         }},
         {"run folder made",
          [&] {
              return any(temp_, [](const std::wstring& n) { return n.starts_with(L"ludrin-run-"); });
@@ -320,10 +324,6 @@ TEST_F(BaseInstallE2E, AKilledInstallationLeavesNoPartAndTheNextRunCompletes) {
                  }
              }
              return false;
-         }},
-        {"player folder made",
-         [&] {
-             return stdfs::exists(folder);
          }},
         {"a program being written",
          [&] {

@@ -147,6 +147,47 @@ TEST(DeleteDirectoryWinLinks, AHostFolderLinkNamedWithATrailingPartIsNeverEntere
     }
 }
 
+// Unix links made on the host (fixtures/host_links.sh), as Wine 8 shows them: a link to a
+// file as that file (attributes 0x20, no reparse bit), a link to a folder with the reparse
+// bit and a tag of 0, a dangling link not at all. Deleting the first by name deleted its
+// target, removing a link to an empty folder removed that folder. Nothing a link leads to
+// may be touched; the host's check afterwards sees what became of each link.
+TEST(HostLinksWin, RemovalNeverReachesWhatALinkLeadsTo) {
+    const std::wstring root = Argument(L"host-links");
+    if (root.empty()) {
+        GTEST_SKIP() << "no --host-links prepared";
+    }
+    const stdfs::path base(root);
+    const auto expectOutsideWhole = [&base] {
+        EXPECT_EQ(testing::ReadFile(base / "outside" / "keep.txt"), "keep\n");
+        EXPECT_EQ(testing::ReadFile(base / "outside" / "folder" / "inner.txt"), "inner\n");
+        EXPECT_TRUE(stdfs::is_directory(base / "outside" / "empty"));
+    };
+    const struct {
+        const char* tree;
+        bool goes; // Wine 8 removes no link to a folder, and shows no dangling one
+    } cases[] = {
+        {"tree-file", true},
+        {"tree-folder", false},
+        {"tree-empty", false},
+        {"tree-dangling", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tree);
+        DeleteDirectory(Wide(base / c.tree));
+        EXPECT_FALSE(stdfs::exists(base / c.tree / "sub" / "mine.txt"));
+        EXPECT_EQ(stdfs::exists(base / c.tree), !c.goes);
+        expectOutsideWhole();
+    }
+    const auto single = base / "single";
+    EXPECT_TRUE(fs::RemoveFile(Wide(single / "file-link")));
+    EXPECT_FALSE(stdfs::exists(single / "file-link"));
+    EXPECT_FALSE(fs::RemoveFile(Wide(single / "dangling"))); // nothing was seen there
+    EXPECT_FALSE(fs::RemoveFolder(Wide(single / "empty-folder-link")));
+    expectOutsideWhole();
+    WriteFile(base / "removed", "the host's check may look at the links now");
+}
+
 TEST(DeleteDirectoryWinPaths, MissingPathsAndFilesAreLeftAlone) {
     TempDir dir;
     WriteFile(dir / "file", "x");

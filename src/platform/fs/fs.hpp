@@ -26,7 +26,8 @@ bool RemoveFile(const std::wstring& path);
 // Creates one folder level. Answers whether it was created.
 bool CreateFolder(const std::wstring& path);
 
-// Removes one empty folder. Answers whether it is gone.
+// Removes one empty folder, or a link to a folder as a link (Wine 8 cannot remove a Unix
+// one: it stays), never the folder a link leads to. Answers whether it is gone.
 bool RemoveFolder(const std::wstring& path);
 
 // True when the folder exists, can be listed and holds nothing.

@@ -1,6 +1,7 @@
 #include "platform/fs/fs.hpp"
 
 #include "platform/fs/path_separator.hpp"
+#include "platform/win32/remove_name.hpp"
 #include "platform/win32/unique_handle.hpp"
 
 #include <windows.h>
@@ -59,7 +60,8 @@ bool DirectoryExists(const std::wstring& path) {
 }
 
 bool RemoveFile(const std::wstring& path) {
-    return !path.empty() && DeleteFileW(path.c_str()) != FALSE;
+    // DeleteFileW would delete a Unix link's target under Wine.
+    return win32::RemoveNameItself(path, win32::NameKind::File);
 }
 
 bool CreateFolder(const std::wstring& path) {
@@ -67,7 +69,8 @@ bool CreateFolder(const std::wstring& path) {
 }
 
 bool RemoveFolder(const std::wstring& path) {
-    return !path.empty() && RemoveDirectoryW(path.c_str()) != FALSE;
+    // RemoveDirectoryW would remove the empty folder a Unix link leads to under Wine.
+    return win32::RemoveNameItself(path, win32::NameKind::Folder);
 }
 
 bool IsFolderEmpty(const std::wstring& path) {
@@ -133,7 +136,7 @@ bool WriteWholeFile(const std::wstring& path, std::span<const std::uint8_t> data
     if (!ok || written != data.size() || !file.Reset()) {
         // A file cut short (a full disk, say) is no file of ours: it goes again.
         file.Reset();
-        DeleteFileW(path.c_str());
+        RemoveFile(path);
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "platform/process/delete_directory.hpp"
 
+#include "platform/win32/remove_name.hpp"
 #include "platform/win32/unique_handle.hpp"
 
 #include <windows.h>
@@ -38,17 +39,18 @@ void RemoveTree(const std::wstring& name) {
             const std::wstring entry = data.cFileName;
             const std::wstring path = name + L"\\" + entry;
             if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-                DeleteFileW(path.c_str()); // a link to a file goes, its target stays
+                // Wine shows a Unix link to a file as a plain file: the name alone goes.
+                win32::RemoveNameItself(path, win32::NameKind::File);
             } else if (entry == L"." || entry == L"..") {
                 continue;
             } else if (IsFolderLink(data)) {
-                RemoveDirectoryW(path.c_str()); // removes the link, never the target
+                win32::RemoveNameItself(path, win32::NameKind::Folder);
             } else {
                 RemoveTree(path);
             }
         } while (FindNextFileW(search.Get(), &data));
     }
-    RemoveDirectoryW(name.c_str());
+    win32::RemoveNameItself(name, win32::NameKind::Folder);
 }
 
 // "link\\", "link\\." and "link\\sub\\.." all name the link itself, never its target: the full
@@ -87,7 +89,7 @@ void DeleteDirectory(const std::wstring& Name) {
     WIN32_FIND_DATAW self;
     if (win32::UniqueFindHandle(FindFirstFileW(path.c_str(), &self))) {
         if (IsFolderLink(self)) {
-            RemoveDirectoryW(path.c_str());
+            win32::RemoveNameItself(path, win32::NameKind::Folder);
             return;
         }
     }

@@ -128,6 +128,17 @@ TEST_F(BaseInstallTest, ProgressIsTruncatedNeverRoundedUp) {
     EXPECT_FALSE(cancel);
 }
 
+// The player folder says "installed" to the uninstallation, so it comes first: when it
+// cannot be made, nothing else is written that no uninstallation would find.
+TEST_F(BaseInstallTest, APlayerFolderThatCannotBeMadeFailsBeforeAnythingIsWritten) {
+    WriteFile(home_ / "Documents/Ludrin", "a file where the player folder goes");
+    form_.ButtonClick(FormButton::InstallBase);
+    ExpectOnlyMessage(kBaseFailed);
+    EXPECT_TRUE(stdfs::is_empty(home_ / "AppData"));
+    EXPECT_FALSE(stdfs::exists(home_ / "Desktop/Ludrin 4.lnk"));
+    ExpectTempFolderEmpty();
+}
+
 class BaseInstallFailure;
 
 struct FailureCase {

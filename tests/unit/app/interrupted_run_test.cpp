@@ -18,6 +18,7 @@
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace ludrin::app {
@@ -38,6 +39,7 @@ struct CutPoint {
     rlim_t fileSizeLimit;        // the end comes at a write past this offset of any file (0: none)
     int progress;                // the end comes when the bar is set to this (-1: none)
     std::size_t librarySize = 0; // the archive's one library: 0 for a few bytes
+    std::optional<Operation> then = std::nullopt; // the second run's operation, when not the same
 };
 
 constexpr std::size_t kKiB = 1024;
@@ -53,6 +55,9 @@ const CutPoint kCutPoints[] = {
     {"player program", Operation::Base, kPlayerSize / 2, -1},
     // Deflated, the archive stays far below the cut; the library's own write reaches it.
     {"shared library from the archive", Operation::Base, 12 * kKiB, -1, 24 * kKiB},
+    // A first installation killed before the player folder would have been made.
+    {"shared library then the uninstallation", Operation::Base, 12 * kKiB, -1, 24 * kKiB,
+     Operation::Uninstall},
     {"shortcut rewritten by a repeated installation", Operation::Base, kWithinTheShortcut, -1},
     {"first codec installer", Operation::Advanced, kCodecSizes[0] / 2, -1},
     {"second codec installer", Operation::Advanced, (kCodecSizes[0] + kCodecSizes[1]) / 2, -1},
@@ -201,10 +206,11 @@ TEST_P(InterruptedRunTest, NothingIsLeftHalfWrittenAndASecondRunCompletes) {
     ASSERT_EQ(second.UserMyDocuments, Wide(home_ / "Documents"));
     ASSERT_EQ(second.UserDesktopDirectory, Wide(home_ / "Desktop"));
     ASSERT_EQ(second.PathBASSDll, Wide(home_ / "AppData"));
-    Run(second, view, cut.operation);
+    const Operation then = cut.then.value_or(cut.operation);
+    Run(second, view, then);
     const auto& messages = view.messages;
     ASSERT_FALSE(messages.empty());
-    switch (cut.operation) {
+    switch (then) {
     case Operation::Base:
         EXPECT_EQ(messages.back().text, kBaseDone.text);
         EXPECT_EQ(ReadFile(home_ / "Desktop/Ludrin 4.lnk"), shortcut_);

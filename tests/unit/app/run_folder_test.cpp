@@ -79,6 +79,44 @@ TEST(RunFolder, AbandonedFoldersGoAndLiveOnesStay) {
     EXPECT_EQ(testing::ReadFile(outside / "keep.txt"), "not the installer's");
 }
 
+// Links of every kind inside a killed run's folder: the folder goes whole, and nothing the
+// links lead to is deleted or written.
+TEST(RunFolder, AnAbandonedFolderWithLinksGoesWholeAndNothingOutsideChanges) {
+    TempDir temp;
+    TempDir outside;
+    WriteFile(outside / "keep.txt", "not the installer's");
+    WriteFile(outside / "folder" / "inner.txt", "not the installer's either");
+    stdfs::create_directory(outside / "empty");
+    const std::string dead = std::to_string(EndedProcessId());
+    const struct {
+        const char* name;
+        stdfs::path target;
+        bool folder;
+    } cases[] = {
+        {"to a file", outside / "keep.txt", false},
+        {"to a folder", outside / "folder", true},
+        {"to an empty folder", outside / "empty", true},
+        {"dangling", outside / "nowhere", false},
+        {"relative, to a file", "../../" + outside.Path().filename().string() + "/keep.txt", false},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto folder = temp / ("ludrin-run-" + dead + "-" + "0123456789abcde" +
+                                    std::string(1, "0123456789abcdef"[index++]));
+        WriteFile(folder / "brvdll.zip", "archive");
+        c.folder ? stdfs::create_directory_symlink(c.target, folder / "brvdll.zip.ludrin-part")
+                 : stdfs::create_symlink(c.target, folder / "brvdll.zip.ludrin-part");
+        RunFolder::RemoveAbandoned(Wide(temp.Path()));
+        EXPECT_FALSE(stdfs::exists(stdfs::symlink_status(folder)));
+        EXPECT_EQ(testing::ReadFile(outside / "keep.txt"), "not the installer's");
+        EXPECT_EQ(testing::ReadFile(outside / "folder" / "inner.txt"),
+                  "not the installer's either");
+        EXPECT_TRUE(stdfs::is_directory(outside / "empty"));
+        EXPECT_FALSE(stdfs::exists(stdfs::symlink_status(outside / "nowhere")));
+    }
+}
+
 TEST(RunFolder, AFolderOfThisRunIsNamedForItAndOutlivesTheCleanUp) {
     TempDir temp;
     const auto folder = RunFolder::Create(Wide(temp.Path()));

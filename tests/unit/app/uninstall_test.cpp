@@ -187,6 +187,43 @@ TEST_F(UninstallTest, AFolderLinkInThePlayerFolderGoesWithoutItsTarget) {
     EXPECT_EQ(ludrin::testing::ReadFile(home_ / "Videos/film.avi"), "the user's");
 }
 
+// A link in place of the settings file, with the shared folder staying (the sibling
+// module) or going: the link goes, what it leads to stays as it was.
+TEST_F(UninstallTest, ALinkAtTheSettingsFileGoesWithoutItsTarget) {
+    const struct {
+        const char* name;
+        bool dangling;
+        bool sibling;
+    } cases[] = {
+        {"to a file, shared folder goes", false, false},
+        {"to a file, shared folder stays", false, true},
+        {"dangling, shared folder goes", true, false},
+        {"dangling, shared folder stays", true, true},
+    };
+    const auto settings = home_ / "AppData/brvdll/regset/SettaggiLUD.ini";
+    const auto outside = home_ / "Elsewhere/SettaggiLUD.ini";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Install();
+        WriteFile(outside, "the user's");
+        if (c.sibling) {
+            WriteFile(home_ / "AppData/brvdll/Tarnwell.dll", "another product's");
+        }
+        stdfs::remove(settings);
+        stdfs::create_symlink(c.dangling ? home_ / "Elsewhere/nowhere" : outside, settings);
+        view_.messages.clear();
+        view_.answers = {kIdYes};
+        form_.ButtonClick(FormButton::Uninstall);
+
+        ExpectMessages({kUninstallConfirm, kUninstallDone});
+        EXPECT_FALSE(Exists("AppData/brvdll/regset/SettaggiLUD.ini"));
+        EXPECT_EQ(Exists("AppData/brvdll/Tarnwell.dll"), c.sibling);
+        EXPECT_EQ(ludrin::testing::ReadFile(outside), "the user's");
+        EXPECT_FALSE(Exists("Elsewhere/nowhere"));
+        stdfs::remove_all(home_ / "AppData/brvdll");
+    }
+}
+
 TEST_F(UninstallTest, RefusesWhileAProgramNamedLikeThePlayerRuns) {
     const struct {
         const char* runAs;
