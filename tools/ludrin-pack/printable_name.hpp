@@ -1,12 +1,11 @@
 #pragma once
 // Entry names on one output line: control characters would break the line and field
-// layout, so they are shown as \xHH.
+// layout, so they are shown escaped.
 
+#include "platform/text/one_line.hpp"
 #include "platform/text/utf.hpp"
 
-#include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <span>
 #include <string>
 
@@ -16,28 +15,11 @@ namespace ludrin::pack {
 // and the backslash doubled.
 std::string EscapedName(std::span<const std::uint8_t> name);
 
+// A decoded name on one output line: controls, C1 controls and the line and paragraph
+// separators escaped, as in the installer's log.
 inline std::string PrintableName(const std::wstring& name) {
-    std::string utf8 = text::WideToUtf8(name);
-    const auto unprintable = [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7F;
-    };
-    // Names are printed with every event: most have nothing to show otherwise.
-    if (std::none_of(utf8.begin(), utf8.end(), unprintable)) {
-        return utf8;
-    }
-    std::string out;
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (unprintable(c)) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-            out += hex;
-        } else {
-            out += c;
-        }
-    }
-    return out;
+    // Names are printed with every event: most have nothing to escape.
+    return text::WideToUtf8(text::HasControls(name) ? text::EscapeControls(name) : name);
 }
 
 } // namespace ludrin::pack

@@ -1,5 +1,6 @@
 #include "platform/text/one_line.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace ludrin::text {
@@ -10,6 +11,10 @@ bool IsControl(wchar_t c) {
 }
 
 } // namespace
+
+bool HasControls(std::wstring_view text) {
+    return std::any_of(text.begin(), text.end(), IsControl);
+}
 
 std::wstring EscapeControls(std::wstring_view text) {
     std::wstring out;

@@ -12,4 +12,8 @@ namespace ludrin::text {
 // \xHH or \uHHHH; all else as it was.
 std::wstring EscapeControls(std::wstring_view text);
 
+// Whether EscapeControls would change anything: most texts are plain, and a caller on a hot
+// path need not copy them.
+bool HasControls(std::wstring_view text);
+
 } // namespace ludrin::text

@@ -1,6 +1,7 @@
 #include "platform/text/ascii_case.hpp"
 #include "platform/text/code_pages.hpp"
 #include "platform/text/comma_text.hpp"
+#include "platform/text/one_line.hpp"
 #include "platform/text/str_to_int.hpp"
 #include "platform/text/utf.hpp"
 
@@ -43,6 +44,23 @@ TEST(Utf8, MalformedSequencesBecomeReplacementCharacters) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Utf8ToWide(c.input), c.expected) << c.input;
+    }
+}
+
+TEST(EscapeControls, EverythingThatCouldEndALineIsEscapedAndTheRestStays) {
+    const struct {
+        std::wstring text;
+        std::wstring escaped;
+    } cases[] = {
+        {L"brvdll\\bass.dll \u00E8 \U0001F3B5", L"brvdll\\bass.dll \u00E8 \U0001F3B5"},
+        {std::wstring(L"a\0b", 3), L"a\\x00b"},
+        {L"\r\n\t\x1B[2J\a", L"\\x0D\\x0A\\x09\\x1B[2J\\x07"},
+        {L"\x7F\x80\x85\x9F\xA0", L"\\x7F\\u0080\\u0085\\u009F\xA0"},
+        {L"x\u2028exit code 0\u2029", L"x\\u2028exit code 0\\u2029"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(text::EscapeControls(c.text), c.escaped);
+        EXPECT_EQ(text::HasControls(c.text), c.escaped != c.text);
     }
 }
 
