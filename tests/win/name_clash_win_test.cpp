@@ -7,6 +7,7 @@
 #include "support/name_clash_archives.hpp"
 #include "support/temp_dir.hpp"
 #include "support/test_arguments.hpp"
+#include "win/run_pack.hpp"
 #include "zip/installer_reading.hpp"
 #include "zip/zip_reader.hpp"
 
@@ -26,35 +27,7 @@ using ludrin::testing::TempDir;
 using ludrin::testing::Wide;
 using ludrin::testing::ZipArchivePlan;
 
-// Runs `pack` with `arguments`, its output into `output`; answers its exit code.
-DWORD RunPack(const std::wstring& pack, const std::wstring& arguments,
-              const std::filesystem::path& output) {
-    std::wstring line = L"\"" + pack + L"\" " + arguments;
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    const HANDLE out = CreateFileW(Wide(output).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                                   CREATE_ALWAYS, 0, nullptr);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = out;
-    startup.hStdError = out;
-    PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessW(pack.c_str(), line.data(), nullptr, nullptr, TRUE, 0,
-                                        nullptr, nullptr, &startup, &process);
-    CloseHandle(out);
-    if (!started) {
-        return 99;
-    }
-    if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) {
-        TerminateProcess(process.hProcess, 98);
-        WaitForSingleObject(process.hProcess, INFINITE);
-    }
-    DWORD code = 0;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return code;
-}
+using ludrin::testing::RunPack;
 
 class NameClashWin : public ::testing::TestWithParam<ClashArchive> {};
 

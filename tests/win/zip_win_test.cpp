@@ -6,6 +6,7 @@
 #include "support/temp_dir.hpp"
 #include "support/test_arguments.hpp"
 #include "support/zip_writer.hpp"
+#include "win/run_pack.hpp"
 #include "zip/zip_reader.hpp"
 
 #include <windows.h>
@@ -155,32 +156,10 @@ TEST(ZipWin, LudrinPackNeverAsksForAPassword) {
     ZipEntryPlan locked = Entry("locked.dll", "secret");
     locked.password = "pw";
     WriteFile(temp / "locked.zip", Archive({locked}));
-    const std::wstring output = Wide(temp / "output.txt");
     for (const std::wstring command : {L"list-zip --test", L"check-zip"}) {
-        std::wstring line =
-            L"\"" + pack + L"\" " + command + L" \"" + Wide(temp / "locked.zip") + L"\"";
-        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-        const HANDLE out = CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                                       CREATE_ALWAYS, 0, nullptr);
-        ASSERT_NE(out, INVALID_HANDLE_VALUE);
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdOutput = out;
-        startup.hStdError = out;
-        PROCESS_INFORMATION process{};
-        ASSERT_TRUE(CreateProcessW(pack.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                   nullptr, &startup, &process));
-        CloseHandle(out);
-        const DWORD waited = WaitForSingleObject(process.hProcess, 30000);
-        if (waited != WAIT_OBJECT_0) {
-            TerminateProcess(process.hProcess, 99);
-        }
-        DWORD code = 0;
-        GetExitCodeProcess(process.hProcess, &code);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-        EXPECT_EQ(waited, WAIT_OBJECT_0) << "still waiting after 30 s";
+        const DWORD code = ludrin::testing::RunPack(
+            pack, command + L" \"" + Wide(temp / "locked.zip") + L"\"", temp / "output.txt");
+        EXPECT_NE(code, ludrin::testing::kPackStillRunning) << "still waiting after a minute";
         EXPECT_EQ(code, 1u);
         const std::string said = ludrin::testing::ReadFile(temp / "output.txt");
         EXPECT_NE(said.find("password locked.dll -> cancel"), std::string::npos) << said;
