@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <unordered_set>
 
 namespace ludrin::zip {
 
@@ -69,8 +70,8 @@ private:
     const TDirItem* currentItem_ = nullptr;
     std::set<std::wstring, std::less<>> madeFolders_;
     std::set<std::wstring, std::less<>> newFolders_; // made empty by this run
-    std::set<std::wstring> written_; // names this run made, folded as Windows folds names
-    std::set<std::wstring> claimed_; // the batch's targets, folded alike
+    std::unordered_set<std::wstring> written_; // names this run made, folded as Windows folds names
+    std::unordered_set<std::wstring> claimed_; // the batch's targets, folded alike
     std::map<std::wstring, bool, std::less<>> removableFolders_;
     std::map<std::wstring, bool> removableVolumes_;
     DecodeBuffers buffers_;
