@@ -1,4 +1,4 @@
-# Authenticode signing of the installer right after it is linked, when a certificate is named:
+# Authenticode signing of the programs right after they are linked, when a certificate is named:
 #   -DLUDRIN_SIGN_PKCS12=cert.p12 [-DLUDRIN_SIGN_PASSWORD_FILE=pass.txt]
 #   [-DLUDRIN_SIGN_TIMESTAMP_URL=http://timestamp.example]
 # scripts/sign does the work and checks the payload of the signed file with ludrin-pack.
@@ -8,7 +8,10 @@ set(LUDRIN_SIGN_PKCS12 "" CACHE FILEPATH
 set(LUDRIN_SIGN_PASSWORD_FILE "" CACHE FILEPATH "File holding the password of the .p12")
 set(LUDRIN_SIGN_TIMESTAMP_URL "" CACHE STRING "RFC 3161 time-stamp server for the signature")
 
+# ludrin_sign_after_build(<target> [NO_PAYLOAD] [DESCRIPTION text]): NO_PAYLOAD for a
+# program that carries no payload to verify afterwards.
 function(ludrin_sign_after_build target)
+    cmake_parse_arguments(ARG "NO_PAYLOAD" "DESCRIPTION" "" ${ARGN})
     if(NOT LUDRIN_SIGN_PKCS12)
         return()
     endif()
@@ -17,7 +20,15 @@ function(ludrin_sign_after_build target)
         message(FATAL_ERROR "LUDRIN_SIGN_PKCS12 is set, but osslsigncode is not installed "
                             "(Debian package osslsigncode)")
     endif()
-    set(options --pkcs12 ${LUDRIN_SIGN_PKCS12} --pack ${LUDRIN_PACK_COMMAND})
+    set(options --pkcs12 ${LUDRIN_SIGN_PKCS12})
+    if(ARG_NO_PAYLOAD)
+        list(APPEND options --no-payload)
+    else()
+        list(APPEND options --pack ${LUDRIN_PACK_COMMAND})
+    endif()
+    if(ARG_DESCRIPTION)
+        list(APPEND options --description ${ARG_DESCRIPTION})
+    endif()
     if(LUDRIN_SIGN_PASSWORD_FILE)
         list(APPEND options --password-file ${LUDRIN_SIGN_PASSWORD_FILE})
     endif()

@@ -1,6 +1,9 @@
 #include "app/form_main.hpp"
 #include "app/run_folder.hpp"
+#include "app/uninstall_entry.hpp"
 #include "platform/fs/fs.hpp"
+#include "platform/fs/part_file.hpp"
+#include "platform/process/process_exists.hpp"
 #include "zip/installer_reading.hpp"
 
 #include <cmath>
@@ -39,6 +42,10 @@ Outcome TFormMain::btnInstallaBaseClick() {
         PathBASSDll.empty()) {
         return Outcome::Failed;
     }
+    // An upgrade replaces the player's programs, which a running player holds.
+    if (ReplacePlayerPrograms && process::processExists(kPlayerProcessName)) {
+        return Outcome::PlayerRunning;
+    }
     return InstallBase(Layout()) ? Outcome::Succeeded : Outcome::Failed;
 }
 
@@ -74,7 +81,7 @@ bool TFormMain::InstallBase(const InstallationLayout& layout) {
     bool programs = true;
     for (const std::size_t slot : kPlayerSlots) {
         const std::wstring destination = layout.SlotDestination(slot);
-        if (!fs::FileExists(destination)) {
+        if (ReplacePlayerPrograms || !fs::FileExists(destination)) {
             programs =
                 stFileStorage.Extract(static_cast<std::int32_t>(slot), destination) && programs;
         }
@@ -84,11 +91,28 @@ bool TFormMain::InstallBase(const InstallationLayout& layout) {
     slShellLink.WorkingDirectory = layout.ShortcutWorkingFolder();
     const bool linked = slShellLink.SaveToFile(layout.DesktopShortcut());
 
-    if (!everyEntry || !programs || !linked) {
+    if (!everyEntry || !programs || !linked || !WriteUninstaller(layout.Uninstaller())) {
+        return false;
+    }
+    // The entry comes last: the list shows only what is complete.
+    std::uint64_t written = Archiver.LastBatch().extractedBytes;
+    for (const auto& file : {layout.StartProgram(), layout.PlayerProgram(), layout.Uninstaller(),
+                             layout.DesktopShortcut()}) {
+        written += static_cast<std::uint64_t>(fs::FileSize(file).value_or(0));
+    }
+    if (!WriteUninstallEntry(UninstallEntryValues(layout, ReadInstalledPlayer(layout), written,
+                                                  TodayAsInstallDate()))) {
         return false;
     }
     view_.SetProgress(100);
     return true;
+}
+
+bool TFormMain::WriteUninstaller(const std::wstring& path) const {
+    // Always the installer's own: a reinstallation brings the uninstaller of its version.
+    auto part = fs::PartFile::Create(path);
+    return !UninstallerImage.empty() && part &&
+           part->Output().Write(UninstallerImage) == UninstallerImage.size() && part->Commit();
 }
 
 void TFormMain::ArchiverOverallProgress(zip::TZipBaseArchiver& /*sender*/, double progress,

@@ -69,24 +69,7 @@ OperationEnd TFormMain::ButtonClick(FormButton button) {
         // with the user's files in whatever state the operation left them, and no word.
         end.outcome = Outcome::Failed;
     }
-    return Conclude(end);
-}
-
-OperationEnd TFormMain::Conclude(OperationEnd end) {
-    const Conclusion conclusion = ConclusionOf(end);
-    if (conclusion.message == nullptr) {
-        return end;
-    }
-    try {
-        ShowOperationMessage(view_, *conclusion.message);
-        return end;
-    } catch (...) {
-        if (end.outcome == Outcome::Failed) {
-            return end; // not even the failure could be shown; the window still stays
-        }
-        // Whatever the operation did, the user was not told: that is no success.
-        return Conclude({end.operation, Outcome::Failed});
-    }
+    return app::Conclude(view_, end);
 }
 
 } // namespace ludrin::app

@@ -36,16 +36,25 @@ std::wstring Unquoted(std::wstring_view value) {
 } // namespace
 
 const wchar_t* const kUsageText =
-    L"Uso: InstallLudrin [/base] [/advanced] [/uninstall] [/quiet] [/log=FILE]\r\n\r\n"
+    L"Uso: InstallLudrin [/base] [/advanced] [/uninstall] [/upgrade] [/quiet] [/log=FILE]\r\n\r\n"
     L"/base\tinstalla Ludrin\r\n"
     L"/advanced\tinstalla le funzionalit\u00E0 avanzate\r\n"
     L"/uninstall\tdisinstalla Ludrin\r\n"
+    L"/upgrade\tcon /base, sostituisce i programmi di Ludrin gi\u00E0 installati\r\n"
     L"/quiet\tnessuna finestra e nessun messaggio\r\n"
     L"/log=FILE\taggiunge il resoconto a FILE (UTF-8)\r\n\r\n"
     L"Codici di uscita: 0 riuscito, 1 non riuscito, 2 installatore danneggiato, "
     L"3 uso errato, 4 Ludrin attivo, 5 niente da disinstallare, 6 file rimasti.";
 
-CommandLine ParseCommandLine(std::span<const std::wstring> arguments) {
+const wchar_t* const kUninstallerUsageText =
+    L"Uso: UninstallLudrin [/quiet] [/log=FILE]\r\n\r\n"
+    L"/quiet\tnessuna finestra e nessun messaggio\r\n"
+    L"/log=FILE\taggiunge il resoconto a FILE (UTF-8)\r\n\r\n"
+    L"Codici di uscita: 0 riuscito, 1 non riuscito, 3 uso errato, 4 Ludrin attivo, "
+    L"5 niente da disinstallare, 6 file rimasti.";
+
+CommandLine ParseCommandLine(std::span<const std::wstring> arguments, Program program) {
+    const bool installer = program == Program::Installer;
     CommandLine line;
     constexpr std::wstring_view kLog = L"log=";
     for (const auto& argument : arguments) {
@@ -54,8 +63,10 @@ CommandLine ParseCommandLine(std::span<const std::wstring> arguments) {
             continue;
         }
         const std::wstring name = Lower(std::wstring_view(argument).substr(1));
-        if (const auto operation = OperationOf(name)) {
+        if (const auto operation = installer ? OperationOf(name) : std::nullopt) {
             line.operations.push_back(*operation);
+        } else if (installer && name == L"upgrade") {
+            line.upgrade = true;
         } else if (name == L"quiet") {
             line.quiet = true;
         } else if (name == L"?") {
@@ -73,8 +84,8 @@ CommandLine ParseCommandLine(std::span<const std::wstring> arguments) {
     return line;
 }
 
-std::wstring UsageMessage(const CommandLine& line, bool logUnwritable) {
-    std::wstring text = kUsageText;
+std::wstring UsageMessage(const CommandLine& line, bool logUnwritable, Program program) {
+    std::wstring text = program == Program::Installer ? kUsageText : kUninstallerUsageText;
     if (logUnwritable && line.logFile) {
         text = L"Impossibile scrivere il resoconto: " + *line.logFile + L"\r\n\r\n" + text;
     }

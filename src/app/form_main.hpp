@@ -81,6 +81,13 @@ public:
     std::wstring VERSIONE;
     std::wstring SoloCopyright;
 
+    // The uninstaller program that the base installation writes into the player folder: a
+    // resource of the installer's own, beside the payload's store.
+    std::span<const std::uint8_t> UninstallerImage;
+    // An upgrade (/upgrade): the base installation replaces the player's programs, which it
+    // otherwise writes only when they are missing.
+    bool ReplacePlayerPrograms = false;
+
 protected:
     FormView& view_;
 
@@ -92,11 +99,11 @@ private:
     void FillHelpItems();
     // The guarded steps of the base installation: true only when every file is in place.
     bool InstallBase(const InstallationLayout& layout);
+    // Writes the uninstaller program whole to `path`, or leaves what was there.
+    bool WriteUninstaller(const std::wstring& path) const;
     // The advanced features' steps (advanced_install.cpp): the installers written into the
     // run's folder and held, then run one after the other.
     bool InstallCodecs();
-    // Shows the message of an operation's end, if it has one; answers the end as told.
-    OperationEnd Conclude(OperationEnd end);
 };
 
 } // namespace ludrin::app

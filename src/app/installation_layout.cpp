@@ -48,6 +48,11 @@ std::wstring InstallationLayout::DesktopShortcut() const {
     return Compose(roots_.DesktopDirectory, L"\\Ludrin 4.lnk");
 }
 
+std::wstring InstallationLayout::Uninstaller() const {
+    const auto folder = PlayerFolder();
+    return folder.empty() ? folder : folder + separator_ + store::kUninstallerFileName;
+}
+
 std::wstring InstallationLayout::SlotDestination(std::size_t slot) const {
     if (slot >= kPayloadSlots.size()) {
         throw std::out_of_range("payload slot " + std::to_string(slot) + " does not exist");

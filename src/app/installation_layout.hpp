@@ -6,6 +6,7 @@
 // that go there are written into a run's own folder (run_folder.hpp).
 
 #include "platform/fs/path_separator.hpp"
+#include "store/installed_product.hpp"
 #include "store/payload_slots.hpp"
 
 #include <cstddef>
@@ -44,6 +45,7 @@ public:
     std::wstring StartProgram() const;        // MyDocuments + "\Ludrin\LUD.exe"
     std::wstring PlayerProgram() const;       // MyDocuments + "\Ludrin\Ludrin.exe"
     std::wstring DesktopShortcut() const;     // DesktopDirectory + "\Ludrin 4.lnk"
+    std::wstring Uninstaller() const;         // MyDocuments + "\Ludrin\UninstallLudrin.exe"
 
     // Where a payload slot of the player's folder is extracted to. Throws
     // std::out_of_range for any other slot: those have no place outside a run's folder.

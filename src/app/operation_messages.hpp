@@ -2,7 +2,7 @@
 // The installer's message boxes, of its operations and of a damaged start: text, caption
 // and flags as shown. Every one is top-most. Line breaks are CR LF.
 
-#include "app/form_view.hpp"
+#include "app/operation_view.hpp"
 #include "app/message_flags.hpp"
 
 namespace ludrin::app {
@@ -13,11 +13,11 @@ struct OperationMessage {
     unsigned flags;
 };
 
-inline int ShowOperationMessage(FormView& view, const OperationMessage& message) {
+inline int ShowOperationMessage(OperationView& view, const OperationMessage& message) {
     return view.ShowMessage(message.text, message.caption, message.flags);
 }
 
-inline int AskOperationQuestion(FormView& view, const OperationMessage& question) {
+inline int AskOperationQuestion(OperationView& view, const OperationMessage& question) {
     return view.Ask(question.text, question.caption, question.flags);
 }
 
@@ -56,6 +56,12 @@ inline constexpr OperationMessage kBaseFailed{
     L"ERRORE- Qualcosa non ha funzionato!\r\n\r\nLudrin NON \u00E8 stato Installato "
     L"Correttamente.",
     L" Installazione Errata.", kMbTopMost | kMbIconError | kMbOk};
+
+// An upgrade that finds the player running: its programs cannot be replaced.
+inline constexpr OperationMessage kBasePlayerRunning{
+    L"SPIACENTE!\r\n\r\nLudrin risulta essere Attivo.\r\n\r\nNon posso procedere.\r\n\r\n"
+    L"Chiudere Ludrin e riprovare.",
+    L" Installazione Ludrin.", kMbTopMost | kMbIconWarning | kMbOk};
 
 // Advanced features installation.
 inline constexpr OperationMessage kAdvancedNotInstalled{

@@ -13,9 +13,11 @@ struct Row {
 using enum Operation;
 using enum Outcome;
 
-constexpr std::array<Row, 16> kConclusions{{
+constexpr std::array<Row, 17> kConclusions{{
     {{Base, Succeeded}, {&kBaseDone, kExitSuccess}},
     {{Base, Failed}, {&kBaseFailed, kExitFailed}},
+    // Only an upgrade replaces the player's programs, and not while the player runs.
+    {{Base, PlayerRunning}, {&kBasePlayerRunning, kExitPlayerRunning}},
     {{Advanced, Succeeded}, {&kAdvancedDone, kExitSuccess}},
     {{Advanced, Failed}, {&kAdvancedFailed, kExitFailed}},
     {{Advanced, NotInstalled}, {&kAdvancedNotInstalled, kExitFailed}},
@@ -53,6 +55,22 @@ Conclusion ConclusionOf(OperationEnd end) {
         return *failed;
     }
     return {&kActionFailed, kExitFailed};
+}
+
+OperationEnd Conclude(OperationView& view, OperationEnd end) {
+    const Conclusion conclusion = ConclusionOf(end);
+    if (conclusion.message == nullptr) {
+        return end;
+    }
+    try {
+        ShowOperationMessage(view, *conclusion.message);
+        return end;
+    } catch (...) {
+        if (end.outcome == Failed) {
+            return end; // not even the failure could be shown
+        }
+        return Conclude(view, {end.operation, Failed});
+    }
 }
 
 const wchar_t* OutcomeName(Outcome outcome) {

@@ -48,6 +48,10 @@ struct Conclusion {
 // The one table. An end that no operation reaches counts as that operation's failure.
 Conclusion ConclusionOf(OperationEnd end);
 
+// Shows the end's message, if it has one, and answers the end as it stands once shown: a
+// message that cannot be shown turns a success into a failure, since the user was not told.
+OperationEnd Conclude(OperationView& view, OperationEnd end);
+
 // For the log.
 const wchar_t* OutcomeName(Outcome outcome);
 

@@ -28,6 +28,9 @@ public:
     RunFolder& operator=(const RunFolder&) = delete;
 
     const std::wstring& Path() const { return path_; }
+    // Leaves the folder where it is, for RemoveAbandoned of a later start: a program of this
+    // process still runs from it.
+    void Release() noexcept { path_.clear(); }
     // A file of this folder.
     std::wstring FilePath(const std::wstring& name) const;
 

@@ -202,6 +202,9 @@ bool TZipBaseArchiver::ProcessEntry(ZipRun& run, std::size_t index) {
 }
 
 void TZipBaseArchiver::EntryDone(ZipRun& run, const ZipEntryReport& report) {
+    if (report.outcome == ZipEntryOutcome::extracted) {
+        run.batch.extractedBytes += FDMHandle->CDir[report.index].UncompressedSize();
+    }
     ++(report.outcome == ZipEntryOutcome::extracted ? run.batch.extracted
        : report.outcome == ZipEntryOutcome::skipped ? run.batch.skipped
                                                     : run.batch.failed);

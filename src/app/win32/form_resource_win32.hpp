@@ -1,5 +1,6 @@
 #pragma once
-// The main window's form resource (RCDATA "TFORMMAIN"), which carries the payload store.
+// The installer's own resources: the main window's form resource (RCDATA "TFORMMAIN"),
+// which carries the payload store, and the uninstaller program it writes.
 
 #include <windows.h>
 
@@ -18,5 +19,9 @@ inline constexpr WORD kFormLanguage = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_U
 // is loaded (for the running executable: the whole run), and nothing is copied. Nothing
 // when the module has no such resource in kFormLanguage or it cannot be loaded.
 std::optional<std::span<const std::uint8_t>> FindFormResource(HMODULE module);
+
+// The uninstaller program (RCDATA "UNINSTALLER", same language), read the same way; nothing
+// also when it is empty.
+std::optional<std::span<const std::uint8_t>> FindUninstallerResource(HMODULE module);
 
 } // namespace ludrin::win32

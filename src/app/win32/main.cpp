@@ -10,6 +10,7 @@
 #include "app/unattended_run.hpp"
 #include "app/win32/form_resource_win32.hpp"
 #include "app/win32/main_window.hpp"
+#include "app/win32/program_start_win32.hpp"
 #include "app/win32/resident_pages_win32.hpp"
 #include "platform/text/utf.hpp"
 
@@ -17,7 +18,6 @@
 
 #include <commctrl.h>
 #include <objbase.h>
-#include <shellapi.h>
 
 #include <memory>
 #include <string>
@@ -59,60 +59,10 @@ int RunMessageLoop(HWND window) {
     return static_cast<int>(msg.wParam);
 }
 
-// The arguments after the program's name, in UTF-16 whatever the code page.
-std::vector<std::wstring> CommandArguments() {
-    int count = 0;
-    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
-    std::vector<std::wstring> arguments;
-    if (argv != nullptr) {
-        for (int i = 1; i < count; ++i) {
-            arguments.emplace_back(argv[i]);
-        }
-        LocalFree(argv);
-    }
-    return arguments;
-}
-
-// What ends a start early: how it is said and logged.
-class Start {
-public:
-    Start(const app::CommandLine& line, app::RunLog& log) : line_(line), log_(log) {}
-
-    int Damaged(const std::wstring& reason) const {
-        const auto conclusion =
-            app::ConclusionOf({app::Operation::StartUp, app::Outcome::DamagedInstaller});
-        const std::wstring text = app::DamagedInstallerText(reason);
-        log_.Line(L"message: " + text);
-        if (!line_.quiet) {
-            MessageBoxW(nullptr, text.c_str(), conclusion.message->caption,
-                        conclusion.message->flags);
-        }
-        return Exit(conclusion.exitCode);
-    }
-
-    int Usage() const {
-        const std::wstring text = app::UsageMessage(line_, !log_.Opened());
-        log_.Line(L"usage: " + text);
-        if (!line_.quiet) {
-            MessageBoxW(nullptr, text.c_str(), app::kUsageCaption,
-                        app::kMbOk | app::kMbIconInformation | app::kMbTopMost);
-        }
-        return Exit(app::kExitUsage);
-    }
-
-    int Exit(int code) const {
-        log_.Line(L"exit code " + std::to_wstring(code));
-        return code;
-    }
-
-private:
-    const app::CommandLine& line_;
-    app::RunLog& log_;
-};
-
 // No window at all: the form's logic with the quiet view, and the same payload checks.
-int RunQuietly(std::span<const std::uint8_t> formResource, const app::CommandLine& line,
-               const Start& start, app::UnattendedRun& run) {
+int RunQuietly(std::span<const std::uint8_t> formResource,
+               std::span<const std::uint8_t> uninstaller, const app::CommandLine& line,
+               const ludrin::win32::ProgramStart& start, app::UnattendedRun& run) {
     app::QuietView view(run);
     std::unique_ptr<app::TFormMain> form;
     try {
@@ -124,6 +74,8 @@ int RunQuietly(std::span<const std::uint8_t> formResource, const app::CommandLin
     if (const auto missing = app::MissingPayload(formResource, form->stFileStorage)) {
         return start.Damaged(*missing);
     }
+    form->UninstallerImage = uninstaller;
+    form->ReplacePlayerPrograms = line.upgrade;
     form->FormCreate();
     return run.Run(*form, line.operations);
 }
@@ -134,14 +86,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
     // Never load a DLL from the installer's own folder or the current folder.
     SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
 
-    const auto arguments = CommandArguments();
+    const auto arguments = ludrin::win32::CommandArguments();
     const auto line = app::ParseCommandLine(arguments);
     app::RunLog log(line.logFile);
     log.Line(L"InstallLudrin " + app::JoinArguments(arguments));
     for (const auto& ignored : line.ignored) {
         log.Line(L"ignored: " + ignored);
     }
-    const Start start(line, log);
+    const ludrin::win32::ProgramStart start(line, log, app::Program::Installer);
     // A log asked for and not written would leave a script blind: nothing runs without it.
     if (line.usage || (line.logFile && !log.Opened())) {
         return start.Usage();
@@ -159,9 +111,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
     if (!form) {
         return start.Damaged(L"the form resource TFORMMAIN is missing");
     }
+    const auto uninstaller = ludrin::win32::FindUninstallerResource(GetModuleHandleW(nullptr));
+    if (!uninstaller) {
+        return start.Damaged(L"the resource UNINSTALLER is missing");
+    }
     app::UnattendedRun run(line.quiet, log);
     if (line.quiet) {
-        return RunQuietly(*form, line, start, run);
+        return RunQuietly(*form, *uninstaller, line, start, run);
     }
     std::unique_ptr<ludrin::win32::MainWindow> created;
     try {
@@ -174,6 +130,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
     if (const auto missing = app::MissingPayload(*form, window.Form().stFileStorage)) {
         return start.Damaged(*missing);
     }
+    window.Form().UninstallerImage = *uninstaller;
+    window.Form().ReplacePlayerPrograms = line.upgrade;
     if (!window.Create(showCommand)) {
         return start.Exit(app::kExitFailed);
     }

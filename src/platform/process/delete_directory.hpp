@@ -2,6 +2,7 @@
 // Removes a folder with everything in it, as far as it can, and says nothing about it.
 
 #include <string>
+#include <string_view>
 
 namespace ludrin::process {
 
@@ -16,6 +17,8 @@ namespace ludrin::process {
 // as text first ("link/sub/.." is the link), so it cannot lead the test past a link. A
 // missing, empty or non-folder path does nothing; so does, on POSIX, a tree nested deeper
 // than any real one (it stays whole rather than half removed).
-void DeleteDirectory(const std::wstring& Name);
+// `keep` names an entry directly inside Name that stays, and Name with it (compared as the
+// platform compares names).
+void DeleteDirectory(const std::wstring& Name, std::wstring_view keep = {});
 
 } // namespace ludrin::process

@@ -77,7 +77,7 @@ bool DeeperThan(int parentFd, const char* name, int levelsLeft) {
 // Empties and removes the folder `name` of the folder parentFd. Everything is reached
 // relative to an open folder with O_NOFOLLOW, so a folder swapped for a link while the
 // removal runs is not followed either. The depth was checked before the first removal.
-void RemoveTree(int parentFd, const char* name) {
+void RemoveTree(int parentFd, const char* name, const std::string& keep = {}) {
     DIR* folder = OpenFolder(parentFd, name);
     if (folder == nullptr) {
         return;
@@ -85,7 +85,7 @@ void RemoveTree(int parentFd, const char* name) {
     const int fd = ::dirfd(folder);
     for (const auto& entry : EntriesOf(folder)) {
         struct stat st {};
-        if (::fstatat(fd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (entry == keep || ::fstatat(fd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             continue;
         }
         if (S_ISDIR(st.st_mode)) {
@@ -111,7 +111,7 @@ std::string PlainPath(const std::string& path) {
 
 } // namespace
 
-void DeleteDirectory(const std::wstring& Name) {
+void DeleteDirectory(const std::wstring& Name, std::wstring_view keep) {
     if (Name.empty()) {
         return;
     }
@@ -129,7 +129,7 @@ void DeleteDirectory(const std::wstring& Name) {
     }
     // A tree too deep to walk stays whole rather than half removed.
     if (S_ISDIR(st.st_mode) && !DeeperThan(AT_FDCWD, path.c_str(), kMaxDepth)) {
-        RemoveTree(AT_FDCWD, path.c_str());
+        RemoveTree(AT_FDCWD, path.c_str(), text::WideToUtf8(std::wstring(keep)));
     }
 }
 

@@ -24,7 +24,13 @@ bool IsFolderLink(const WIN32_FIND_DATAW& data) {
            (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
-void RemoveTree(const std::wstring& name) {
+bool SameName(const std::wstring& entry, std::wstring_view keep) {
+    return !keep.empty() &&
+           CompareStringOrdinal(entry.c_str(), static_cast<int>(entry.size()), keep.data(),
+                                static_cast<int>(keep.size()), TRUE) == CSTR_EQUAL;
+}
+
+void RemoveTree(const std::wstring& name, std::wstring_view keep = {}) {
     WIN32_FIND_DATAW data;
     {
         const win32::UniqueFindHandle search(FindFirstFileExW(
@@ -37,6 +43,9 @@ void RemoveTree(const std::wstring& name) {
                 continue;
             }
             const std::wstring entry = data.cFileName;
+            if (SameName(entry, keep)) {
+                continue;
+            }
             const std::wstring path = name + L"\\" + entry;
             if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
                 // Wine shows a Unix link to a file as a plain file: the name alone goes.
@@ -77,7 +86,7 @@ std::wstring PlainPath(const std::wstring& name) {
 
 } // namespace
 
-void DeleteDirectory(const std::wstring& Name) {
+void DeleteDirectory(const std::wstring& Name, std::wstring_view keep) {
     // An empty name would search the root of the current drive.
     if (Name.empty()) {
         return;
@@ -93,7 +102,7 @@ void DeleteDirectory(const std::wstring& Name) {
             return;
         }
     }
-    RemoveTree(path);
+    RemoveTree(path, keep);
 }
 
 } // namespace ludrin::process
