@@ -4,6 +4,7 @@
 // run (started as the installer starts) completes and leaves nothing of the first behind.
 
 #include "platform/shelllink/shell_link.hpp"
+#include "store/installed_product.hpp"
 #include "support/running_program.hpp"
 #include "support/temp_dir.hpp"
 #include "support/zip_writer.hpp"
@@ -141,7 +142,12 @@ protected:
 
     // What each final name holds when whole: the operations' files, by name.
     std::map<std::string, std::string> WholeFiles() const {
-        std::map<std::string, std::string> whole{{"a.dll", library_}, {"Ludrin 4.lnk", shortcut_}};
+        std::map<std::string, std::string> whole{
+            {"a.dll", library_},
+            {"Ludrin 4.lnk", shortcut_},
+            {stdfs::path(store::kUninstallerFileName).string(),
+             std::string(std::begin(testing::kUninstallerImage),
+                         std::end(testing::kUninstallerImage))}};
         for (std::size_t slot = 0; slot < kPayloadSlotCount; ++slot) {
             const auto& data = form_.stFileStorage.Files[slot]->Data;
             whole[stdfs::path(kPayloadSlots[slot].fileName).string()] =
@@ -196,6 +202,7 @@ TEST_P(InterruptedRunTest, NothingIsLeftHalfWrittenAndASecondRunCompletes) {
     const ScopedEnv temp("TMPDIR", (home_ / "Temp").string());
     ludrin::testing::RecordingView view;
     TFormMain second(view);
+    second.UninstallerImage = testing::kUninstallerImage;
     for (const auto& file : form_.stFileStorage.Files) {
         auto copy = std::make_unique<store::TStoredFile>(*file);
         copy->Owner = &second.stFileStorage;

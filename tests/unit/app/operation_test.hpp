@@ -19,6 +19,9 @@
 
 namespace ludrin::app::testing {
 
+// What the tests' base installations write as the uninstaller.
+inline constexpr std::uint8_t kUninstallerImage[] = {'M', 'Z', 'u', 'n'};
+
 // Puts `content` into a payload slot of the form's store under the slot's file name.
 inline void StorePayload(TFormMain& form, std::size_t slot, const std::string& content) {
     auto& files = form.stFileStorage.Files;
@@ -40,6 +43,7 @@ protected:
         form_.UserDesktopDirectory = ludrin::testing::Wide(home_ / "Desktop");
         form_.PathBASSDll = ludrin::testing::Wide(home_ / "AppData");
         form_.UserTempDir = ludrin::testing::Wide(home_ / "Temp") + L"/";
+        form_.UninstallerImage = kUninstallerImage;
     }
 
     void Store(std::size_t slot, const std::string& content) { StorePayload(form_, slot, content); }

@@ -25,6 +25,7 @@ TEST(OutcomeTableTest, EachEndHasItsMessageAndItsExitCode) {
     } cases[] = {
         {{Base, Succeeded}, &kBaseDone, 0},
         {{Base, Failed}, &kBaseFailed, 1},
+        {{Base, PlayerRunning}, &kBasePlayerRunning, 4},
         {{Advanced, Succeeded}, &kAdvancedDone, 0},
         {{Advanced, Failed}, &kAdvancedFailed, 1},
         {{Advanced, NotInstalled}, &kAdvancedNotInstalled, 1},
@@ -40,7 +41,7 @@ TEST(OutcomeTableTest, EachEndHasItsMessageAndItsExitCode) {
         {{StartUp, Succeeded}, nullptr, 0},
         {{StartUp, DamagedInstaller}, &kDamagedInstaller, 2},
         // Ends that no operation reaches are that operation's failure, never a success.
-        {{Base, PlayerRunning}, &kBaseFailed, 1},
+        {{Base, NotInstalled}, &kBaseFailed, 1},
         {{Advanced, Declined}, &kAdvancedFailed, 1},
         {{Action, FilesLeft}, &kActionFailed, 1},
         {{StartUp, Failed}, &kActionFailed, 1},

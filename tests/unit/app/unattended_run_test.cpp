@@ -151,6 +151,7 @@ protected:
         testing::StorePayload(form_, kSlotPayloadArchive, ludrin::testing::WriteZip(archive));
         testing::StorePayload(form_, kSlotStartProgram, "start program");
         testing::StorePayload(form_, kSlotPlayer, "player program");
+        form_.UninstallerImage = testing::kUninstallerImage;
     }
 
     int Run(std::vector<FormButton> operations) { return run_.Run(form_, operations); }
