@@ -72,7 +72,9 @@ std::vector<registry::Value> UninstallEntryValues(const InstallationLayout& layo
 }
 
 bool WriteUninstallEntry(const std::vector<registry::Value>& values) {
-    return registry::SetUserValues(UninstallEntryKey(), values);
+    // Afresh: a value the new installation has no more (a version) must not stay behind.
+    return registry::DeleteUserKey(UninstallEntryKey()) &&
+           registry::SetUserValues(UninstallEntryKey(), values);
 }
 
 bool UninstallEntryExists() {

@@ -17,22 +17,22 @@ Uninstallation::Uninstallation(OperationView& view, InstallationLayout layout,
     : view_(view), layout_(std::move(layout)), tempDir_(std::move(tempDir)),
       runningProgram_(std::move(runningProgram)) {}
 
-bool Uninstallation::IsInstalled() const {
+bool Uninstallation::RootsKnown() const {
     const auto& roots = layout_.Roots();
     // A root that could not be resolved must not turn a suffix into a path at a drive root
     // (or below the current folder): without all three there is nothing that is ours.
-    const bool rootsKnown =
-        !roots.MyDocuments.empty() && !roots.AppData.empty() && !roots.DesktopDirectory.empty();
-    return rootsKnown && fs::DirectoryExists(layout_.PlayerFolder());
+    return !roots.MyDocuments.empty() && !roots.AppData.empty() && !roots.DesktopDirectory.empty();
 }
 
 Outcome Uninstallation::Run() {
     if (process::processExists(kPlayerProcessName)) {
         return Outcome::PlayerRunning;
     }
-    if (!IsInstalled()) {
+    if (!RootsKnown() || !fs::DirectoryExists(layout_.PlayerFolder())) {
         // An entry whose player folder is gone would start an uninstaller that is gone too.
-        RemoveUninstallEntry();
+        if (RootsKnown()) {
+            RemoveUninstallEntry();
+        }
         view_.SetProgress(0);
         return Outcome::NotInstalled;
     }

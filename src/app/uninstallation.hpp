@@ -21,8 +21,8 @@ public:
     [[nodiscard]] Outcome Run();
 
 private:
-    // Whether the paths are known and the player folder is there: "installed".
-    bool IsInstalled() const;
+    // Whether all three user folders are known; the player folder in them says "installed".
+    bool RootsKnown() const;
     // The settings file and, unless another product shares it, the shared library folder.
     void RemoveSharedFiles();
     // Everything of the player folder but its uninstaller, then the entry, then the rest:

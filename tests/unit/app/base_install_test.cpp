@@ -1,4 +1,7 @@
+#include "app/uninstall_entry.hpp"
+#include "platform/registry/user_registry.hpp"
 #include "platform/shelllink/shell_link.hpp"
+#include "support/running_program.hpp"
 #include "support/temp_dir.hpp"
 #include "support/zip_writer.hpp"
 #include "unit/app/operation_test.hpp"
@@ -9,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace ludrin::app {
 namespace {
@@ -21,6 +25,11 @@ using ludrin::testing::WriteFile;
 using ludrin::testing::WriteZip;
 using ludrin::testing::ZipArchivePlan;
 using ludrin::testing::ZipEntryPlan;
+
+bool ByName(const registry::Value& a, const registry::Value& b) {
+    return a.name < b.name || (a.name == b.name && a.data < b.data);
+}
+using ValueSet = std::set<registry::Value, decltype(&ByName)>;
 
 ZipEntryPlan Folder(const std::string& name) {
     ZipEntryPlan entry = MakeEntry(name, "", 0);
@@ -89,6 +98,49 @@ TEST_F(BaseInstallTest, InstallsLibrariesProgramsAndShortcut) {
     EXPECT_TRUE(std::is_sorted(view_.progress.begin(), view_.progress.end()));
     EXPECT_FALSE(form_.Archiver.Active());
     ExpectTempFolderEmpty();
+}
+
+// The entry says what was installed: everything written, the uninstaller's command lines,
+// the player's icon. A player without a version resource gets no version and no publisher.
+TEST_F(BaseInstallTest, TheListsEntryComesLastAndNamesWhatWasWritten) {
+    registry::SetUserValues(UninstallEntryKey(), std::vector<registry::Value>{
+                                                     {L"DisplayVersion", L"0.9"},
+                                                     {L"Stray", std::uint32_t{7}}});
+    form_.ButtonClick(FormButton::InstallBase);
+    ExpectOnlyMessage(kBaseDone);
+    EXPECT_EQ(ReadFile(Player() / "UninstallLudrin.exe"), "MZun");
+
+    std::uintmax_t written = 0;
+    for (const auto& entry : stdfs::recursive_directory_iterator(home_.Path())) {
+        written += entry.is_regular_file() ? entry.file_size() : 0;
+    }
+    const auto entry = registry::UserValues(UninstallEntryKey());
+    ASSERT_TRUE(entry);
+    const auto expected = UninstallEntryValues(form_.Layout(), {}, written, TodayAsInstallDate());
+    EXPECT_EQ(ValueSet(entry->begin(), entry->end(), ByName),
+              ValueSet(expected.begin(), expected.end(), ByName));
+    EXPECT_EQ(expected.back().name, L"DisplayName");
+}
+
+TEST_F(BaseInstallTest, AnUpgradeReplacesThePlayersProgramsUnlessThePlayerRuns) {
+    form_.ButtonClick(FormButton::InstallBase);
+    Store(kSlotStartProgram, "newer start program");
+    Store(kSlotPlayer, "newer player program");
+    form_.ReplacePlayerPrograms = true;
+    {
+        const ludrin::testing::ProcessNameLock lock;
+        const ludrin::testing::RunningProgram player(home_ / "elsewhere", "Ludrin.exe");
+        view_.messages.clear();
+        EXPECT_EQ(form_.ButtonClick(FormButton::InstallBase),
+                  (OperationEnd{Operation::Base, Outcome::PlayerRunning}));
+        ExpectOnlyMessage(kBasePlayerRunning);
+        EXPECT_EQ(ReadFile(Player() / "Ludrin.exe"), "player program");
+    }
+    view_.messages.clear();
+    form_.ButtonClick(FormButton::InstallBase);
+    ExpectOnlyMessage(kBaseDone);
+    EXPECT_EQ(ReadFile(Player() / "LUD.exe"), "newer start program");
+    EXPECT_EQ(ReadFile(Player() / "Ludrin.exe"), "newer player program");
 }
 
 TEST_F(BaseInstallTest, ASecondRunKeepsThePlayersProgramsAndRestoresLibraries) {
@@ -161,10 +213,15 @@ public:
     const TFormMain& Form() const { return form_; }
     void TruncateStore(std::size_t count) { form_.stFileStorage.Files.resize(count); }
     void LimitFileSizes(rlim_t bytes) { limit_.emplace(bytes); }
+    void NoUninstallerImage() { form_.UninstallerImage = {}; }
+    void RegistryAt(const stdfs::path& folder) {
+        registry_.emplace("LUDRIN_USER_REGISTRY", folder.string());
+    }
     stdfs::path Home() const { return home_.Path(); }
 
 protected:
     std::optional<testing::FileSizeLimit> limit_;
+    std::optional<ludrin::testing::ScopedEnv> registry_;
 };
 
 TEST_P(BaseInstallFailure, EndsWithTheFailureMessage) {
@@ -174,6 +231,8 @@ TEST_P(BaseInstallFailure, EndsWithTheFailureMessage) {
     ExpectOnlyMessage(kBaseFailed);
     EXPECT_FALSE(form_.Archiver.Active());
     EXPECT_TRUE(std::is_sorted(view_.progress.begin(), view_.progress.end()));
+    // The list never names a failed installation.
+    EXPECT_FALSE(UninstallEntryExists());
     if (GetParam().writesNothing) {
         EXPECT_TRUE(view_.progress.empty());
         EXPECT_TRUE(stdfs::is_empty(home_ / "AppData"));
@@ -211,6 +270,20 @@ INSTANTIATE_TEST_SUITE_P(
                     [](auto& t) {
                         stdfs::remove(t.Home() / "Desktop");
                         WriteFile(t.Home() / "Desktop", "a file where the folder goes");
+                    },
+                    false},
+        FailureCase{"UninstallerCannotBeWritten",
+                    [](auto& t) {
+                        stdfs::create_directories(t.Home() /
+                                                  "Documents/Ludrin/UninstallLudrin.exe");
+                    },
+                    false},
+        FailureCase{"InstallerCarriesNoUninstaller", [](auto& t) { t.NoUninstallerImage(); },
+                    false},
+        FailureCase{"EntryCannotBeWritten",
+                    [](auto& t) {
+                        WriteFile(t.Home() / "registry", "a file where the store goes");
+                        t.RegistryAt(t.Home() / "registry");
                     },
                     false},
         FailureCase{"NoTemporaryFolder",

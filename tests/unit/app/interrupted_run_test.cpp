@@ -3,6 +3,7 @@
 // value. Afterwards no file holds part of its content under its final name, and a second
 // run (started as the installer starts) completes and leaves nothing of the first behind.
 
+#include "app/uninstall_entry.hpp"
 #include "platform/shelllink/shell_link.hpp"
 #include "store/installed_product.hpp"
 #include "support/running_program.hpp"
@@ -193,6 +194,13 @@ TEST_P(InterruptedRunTest, NothingIsLeftHalfWrittenAndASecondRunCompletes) {
 
     ASSERT_TRUE(RunCut(cut)) << "the run did not end at the cut point";
     ExpectNoPartUnderAFinalName(true);
+    // The list's entry and the uninstaller it starts stay as long as the player folder does.
+    if (UninstallEntryExists()) {
+        EXPECT_TRUE(stdfs::exists(Wide(form_.Layout().Uninstaller())));
+    }
+    if (cut.operation == Operation::Uninstall) {
+        EXPECT_TRUE(UninstallEntryExists());
+    }
 
     // The second run starts as the installer does: a new form in the same user's folders.
     using ludrin::testing::ScopedEnv;

@@ -1,5 +1,8 @@
 #include "app/form_main.hpp"
 #include "app/operation_messages.hpp"
+#include "app/run_folder.hpp"
+#include "app/uninstall_entry.hpp"
+#include "app/uninstallation.hpp"
 #include "platform/text/utf.hpp"
 #include "support/recording_view.hpp"
 #include "support/running_program.hpp"
@@ -25,6 +28,7 @@ using ludrin::testing::WriteFile;
 const std::vector<stdfs::path> kInstalled = {
     "Documents/Ludrin/LUD.exe",
     "Documents/Ludrin/Ludrin.exe",
+    "Documents/Ludrin/UninstallLudrin.exe",
     "Documents/Ludrin/media/clip.avi",
     "AppData/brvdll/LibAV/avcodec.dll",
     "AppData/brvdll/doctotext/resources/res.txt",
@@ -57,6 +61,7 @@ protected:
         for (const auto& path : kInstalled) {
             WriteFile(home_ / path, "installed");
         }
+        ASSERT_TRUE(WriteUninstallEntry(UninstallEntryValues(form_.Layout(), {}, 0, L"20261212")));
     }
 
     bool Exists(const stdfs::path& relative) const {
@@ -76,6 +81,7 @@ protected:
         for (const auto& path : kInstalled) {
             EXPECT_TRUE(Exists(path)) << path;
         }
+        EXPECT_TRUE(UninstallEntryExists());
     }
 
     void ExpectNeighboursKept() const {
@@ -102,6 +108,7 @@ TEST_F(UninstallTest, YesRemovesExactlyTheInstalledItemsThenASecondRunFindsNothi
     Install();
     view_.answers = {kIdYes};
     form_.ButtonClick(FormButton::Uninstall);
+    EXPECT_FALSE(UninstallEntryExists());
 
     ExpectMessages({kUninstallConfirm, kUninstallDone});
     EXPECT_EQ(view_.progress, (std::vector<int>{0, 30, 60, 100}));
@@ -166,6 +173,8 @@ TEST_F(UninstallTest, WhatCannotBeRemovedStaysAndIsReported) {
         ExpectMessages({kUninstallConfirm, kUninstallIncomplete});
         EXPECT_EQ(view_.progress, (std::vector<int>{0, 30, 60, 100})) << c.name;
         EXPECT_TRUE(Exists(c.readOnly)) << c.name;
+        // The list keeps its entry exactly as long as the player folder stays.
+        EXPECT_EQ(UninstallEntryExists(), Exists("Documents/Ludrin")) << c.name;
         stdfs::permissions(home_ / c.readOnly, stdfs::perms::owner_all);
         stdfs::remove_all(home_ / "Documents/Ludrin");
         stdfs::remove_all(home_ / "AppData/brvdll");
@@ -251,11 +260,13 @@ TEST_F(UninstallTest, RefusesWhileAProgramNamedLikeThePlayerRuns) {
     }
 }
 
-TEST_F(UninstallTest, NoPlayerFolderMeansNotInstalledAndNothingRemoved) {
+TEST_F(UninstallTest, NoPlayerFolderMeansNotInstalledAndNothingRemovedButTheEntry) {
     Install();
     stdfs::remove_all(home_ / "Documents/Ludrin");
     form_.ButtonClick(FormButton::Uninstall);
     ExpectMessages({kUninstallNotInstalled});
+    // The entry would start an uninstaller that is gone with its folder.
+    EXPECT_FALSE(UninstallEntryExists());
     EXPECT_EQ(view_.progress, (std::vector<int>{0}));
     EXPECT_TRUE(Exists("AppData/brvdll/regset/SettaggiLUD.ini"));
     EXPECT_TRUE(Exists("Desktop/Ludrin 4.lnk"));
@@ -281,6 +292,27 @@ TEST_F(UninstallTest, AnUnresolvedRootRemovesNothing) {
         ExpectAllInstalledPresent();
         form_.*c.root = saved;
     }
+}
+
+// The uninstaller runs from the folder it removes: it takes itself out to a run folder,
+// which stays while its process runs and goes at a later start once that process is over.
+TEST_F(UninstallTest, TheUninstallerRunningFromThePlayerFolderLeavesNothingThere) {
+    Install();
+    const auto uninstaller = form_.Layout().Uninstaller();
+    const auto temp = form_.UserTempDir;
+    view_.answers = {kIdYes};
+    EXPECT_EQ(Uninstallation(view_, form_.Layout(), temp, uninstaller).Run(), Outcome::Succeeded);
+
+    EXPECT_FALSE(Exists("Documents/Ludrin"));
+    EXPECT_FALSE(UninstallEntryExists());
+    std::vector<stdfs::path> runFolders;
+    for (const auto& entry : stdfs::directory_iterator(home_ / "Temp")) {
+        runFolders.push_back(entry.path());
+    }
+    ASSERT_EQ(runFolders.size(), 1u);
+    EXPECT_EQ(ludrin::testing::ReadFile(runFolders[0] / "UninstallLudrin.exe"), "installed");
+    RunFolder::RemoveAbandoned(temp);
+    EXPECT_TRUE(stdfs::exists(runFolders[0])) << "its process still runs";
 }
 
 } // namespace
