@@ -30,9 +30,7 @@ struct CommandLine {
     std::vector<std::wstring> ignored;
 
     // Without any switch the installer is the interactive window, unchanged.
-    bool Unattended() const {
-        return !operations.empty() || quiet || upgrade || logFile || usage;
-    }
+    bool Unattended() const { return !operations.empty() || quiet || upgrade || logFile || usage; }
 };
 
 // `arguments` without the program's own name. Switches start with / or -, in any case;

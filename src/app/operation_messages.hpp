@@ -2,8 +2,8 @@
 // The installer's message boxes, of its operations and of a damaged start: text, caption
 // and flags as shown. Every one is top-most. Line breaks are CR LF.
 
-#include "app/operation_view.hpp"
 #include "app/message_flags.hpp"
+#include "app/operation_view.hpp"
 
 namespace ludrin::app {
 

@@ -12,8 +12,8 @@
 
 namespace ludrin::app {
 
-Uninstallation::Uninstallation(OperationView& view, InstallationLayout layout,
-                               std::wstring tempDir, std::wstring runningProgram)
+Uninstallation::Uninstallation(OperationView& view, InstallationLayout layout, std::wstring tempDir,
+                               std::wstring runningProgram)
     : view_(view), layout_(std::move(layout)), tempDir_(std::move(tempDir)),
       runningProgram_(std::move(runningProgram)) {}
 
@@ -97,8 +97,8 @@ void Uninstallation::LeavePlayerFolder() {
     // folder stays behind this process (its program is still running from it) and goes at
     // a later start of either program, once this process has ended.
     auto folder = RunFolder::Create(tempDir_);
-    if (folder && fs::MoveIntoPlace(runningProgram_,
-                                    folder->FilePath(std::wstring(fs::NamePart(runningProgram_))))) {
+    if (folder && fs::MoveIntoPlace(runningProgram_, folder->FilePath(std::wstring(
+                                                         fs::NamePart(runningProgram_))))) {
         folder->Release();
     }
 }

@@ -5,8 +5,8 @@
 #include "app/operation_view.hpp"
 #include "app/quiet_view.hpp"
 #include "app/run_log.hpp"
-#include "app/uninstaller_run.hpp"
 #include "app/unattended_run.hpp"
+#include "app/uninstaller_run.hpp"
 #include "app/win32/program_start_win32.hpp"
 
 #include <windows.h>

@@ -103,9 +103,9 @@ TEST_F(BaseInstallTest, InstallsLibrariesProgramsAndShortcut) {
 // The entry says what was installed: everything written, the uninstaller's command lines,
 // the player's icon. A player without a version resource gets no version and no publisher.
 TEST_F(BaseInstallTest, TheListsEntryComesLastAndNamesWhatWasWritten) {
-    registry::SetUserValues(UninstallEntryKey(), std::vector<registry::Value>{
-                                                     {L"DisplayVersion", L"0.9"},
-                                                     {L"Stray", std::uint32_t{7}}});
+    registry::SetUserValues(
+        UninstallEntryKey(),
+        std::vector<registry::Value>{{L"DisplayVersion", L"0.9"}, {L"Stray", std::uint32_t{7}}});
     form_.ButtonClick(FormButton::InstallBase);
     ExpectOnlyMessage(kBaseDone);
     EXPECT_EQ(ReadFile(Player() / "UninstallLudrin.exe"), "MZun");

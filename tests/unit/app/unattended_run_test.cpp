@@ -78,6 +78,34 @@ TEST(CommandLineTest, SwitchesInAnyCaseWithSlashOrDash) {
     }
 }
 
+// The uninstaller takes /quiet and /log only; the installer's operations and /upgrade are
+// switches it does not understand.
+TEST(CommandLineTest, EachProgramTakesItsOwnSwitches) {
+    const struct {
+        Program program;
+        std::vector<std::wstring> arguments;
+        bool upgrade;
+        bool quiet;
+        std::wstring unknown;
+    } cases[] = {
+        {Program::Installer, {L"/base", L"/quiet", L"/UPGRADE"}, true, true, L""},
+        {Program::Uninstaller, {L"/Quiet", L"/log=u.log"}, false, true, L""},
+        {Program::Uninstaller, {L"/uninstall"}, false, false, L"/uninstall"},
+        {Program::Uninstaller, {L"/quiet", L"/upgrade"}, false, true, L"/upgrade"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(text::WideToUtf8(JoinArguments(c.arguments)));
+        const auto line = ParseCommandLine(c.arguments, c.program);
+        EXPECT_EQ(line.upgrade, c.upgrade);
+        EXPECT_EQ(line.quiet, c.quiet);
+        EXPECT_EQ(line.unknown, c.unknown);
+        EXPECT_EQ(line.usage, !c.unknown.empty());
+        EXPECT_TRUE(c.program == Program::Installer || line.operations.empty());
+    }
+    const CommandLine wrong = ParseCommandLine(cases[2].arguments, Program::Uninstaller);
+    EXPECT_TRUE(UsageMessage(wrong, false, Program::Uninstaller).ends_with(kUninstallerUsageText));
+}
+
 TEST(UsageMessageTest, NamesTheSwitchNotUnderstoodAndTheLogNotWritable) {
     CommandLine line;
     EXPECT_EQ(UsageMessage(line, false), kUsageText);

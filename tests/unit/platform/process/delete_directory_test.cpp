@@ -46,6 +46,20 @@ TEST_F(DeleteDirectoryTest, RemovesAWholeTreeAndAnEmptyFolder) {
     EXPECT_TRUE(stdfs::exists(dir_.Path()));
 }
 
+// The uninstaller removes its own folder but itself: only the entry directly inside stays.
+TEST_F(DeleteDirectoryTest, TheKeptEntryStaysWithTheFolderAndNothingElse) {
+    MakeTree();
+    WriteFile(tree_ / "sub" / "a.txt", "same name, one level down");
+    DeleteDirectory(Wide(tree_), L"a.txt");
+    EXPECT_TRUE(stdfs::exists(tree_ / "a.txt"));
+    EXPECT_FALSE(stdfs::exists(tree_ / "sub"));
+    EXPECT_FALSE(stdfs::exists(tree_ / ".hidden"));
+    EXPECT_FALSE(stdfs::exists(tree_ / "empty"));
+
+    DeleteDirectory(Wide(tree_), L"missing.txt");
+    EXPECT_FALSE(stdfs::exists(tree_));
+}
+
 TEST_F(DeleteDirectoryTest, ReadOnlyFileKeepsItselfAndTheFoldersOnItsPath) {
     MakeTree();
     stdfs::permissions(tree_ / "sub" / "deeper" / "c.txt", stdfs::perms::owner_read);
