@@ -38,6 +38,29 @@ BOOL CALLBACK FindTopLevelProc(HWND window, LPARAM param) {
     return TRUE;
 }
 
+struct CaptionSearch {
+    const std::wstring& caption;
+    HWND found;
+};
+
+BOOL CALLBACK FindCaptionProc(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<CaptionSearch*>(param);
+    if (IsWindowVisible(window) && ClassName(window) == L"#32770" &&
+        WindowText(window) == search->caption) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+MessageBoxInfo InfoOf(HWND box) {
+    // The text appears once the box has finished its own layout.
+    HWND text = nullptr;
+    WaitUntil(2s, [&] { return (text = GetDlgItem(box, 0xFFFF)) != nullptr; });
+    return MessageBoxInfo{box, WindowText(box), text ? WindowText(text) : std::wstring(),
+                          GetWindow(box, GW_OWNER)};
+}
+
 BOOL CALLBACK CollectChild(HWND window, LPARAM param) {
     auto* controls = reinterpret_cast<std::vector<ControlInfo>*>(param);
     controls->push_back({window, GetDlgCtrlID(window), ClassName(window), WindowText(window),
@@ -125,11 +148,19 @@ InstallerProcess::WaitForMessageBox(std::chrono::milliseconds timeout) const {
     if (!WaitUntil(timeout, [&] { return (box = FindTopLevel(L"#32770")) != nullptr; })) {
         return std::nullopt;
     }
-    // The text appears once the box has finished its own layout.
-    HWND text = nullptr;
-    WaitUntil(2s, [&] { return (text = GetDlgItem(box, 0xFFFF)) != nullptr; });
-    return MessageBoxInfo{box, WindowText(box), text ? WindowText(text) : std::wstring(),
-                          GetWindow(box, GW_OWNER)};
+    return InfoOf(box);
+}
+
+std::optional<MessageBoxInfo> WaitForMessageBoxTitled(const std::wstring& caption,
+                                                      std::chrono::milliseconds timeout) {
+    CaptionSearch search{caption, nullptr};
+    if (!WaitUntil(timeout, [&] {
+            EnumWindows(FindCaptionProc, reinterpret_cast<LPARAM>(&search));
+            return search.found != nullptr;
+        })) {
+        return std::nullopt;
+    }
+    return InfoOf(search.found);
 }
 
 std::vector<ControlInfo> ListControls(HWND root) {

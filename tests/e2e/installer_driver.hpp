@@ -73,6 +73,11 @@ struct UnattendedOutcome {
 UnattendedOutcome RunToExit(const std::wstring& exePath, const std::wstring& arguments,
                             std::chrono::milliseconds timeout = 120s);
 
+// The first visible message box of any process with this caption: one shown by a program
+// that another program started (the system's list starting the uninstaller).
+std::optional<MessageBoxInfo> WaitForMessageBoxTitled(const std::wstring& caption,
+                                                      std::chrono::milliseconds timeout = 20s);
+
 // Every descendant of a window, in creation order of each level.
 std::vector<ControlInfo> ListControls(HWND root);
 HWND FindControl(HWND root, int id);
