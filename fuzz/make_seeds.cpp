@@ -8,6 +8,7 @@
 #include "store/form_stream.hpp"
 #include "support/pe_image_writer.hpp"
 #include "support/resource_tree_writer.hpp"
+#include "support/version_block_writer.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -103,6 +104,15 @@ int main(int argc, char** argv) {
     Write(root / "pe_resources", "repeated",
           ludrin::testing::PeImageWithResourceTree(
               ludrin::testing::RepeatedRcDataTree(4, 3, u"TFORMMAIX", u"TFORMMAIN", Text(20))));
+
+    // Version resources: a block alone, and a player program that carries one.
+    const Bytes version = ludrin::testing::VersionResource(
+        {{{u"CompanyName", u"Suite Brenvoss"}, {u"ProductVersion", u"4.1.0.0"}},
+         {{u"CompanyName", u"\u00C8"}}});
+    Write(root / "version_resource", "block", version);
+    const ludrin::testing::ResourceEntry entry{ludrin::testing::kRtVersion, u"", 1, 0x410, version};
+    Write(root / "version_resource", "player",
+          ludrin::testing::PeImageWithResources(std::span(&entry, 1)));
 
     // Shortcuts as the installer writes them, and with every optional field.
     ludrin::shelllink::lnk::ShellLinkData link;

@@ -10,11 +10,12 @@ LUDRIN_RUN_PACKAGES=(
     wine wine64 xvfb imagemagick
 )
 # Everything the tests need on top: GoogleTest (also as sources for the cross build), the
-# peer tools that check our formats, fuzzing and benchmark toolchains, the formatter.
+# peer tools that check our formats and manifests, fuzzing and benchmark toolchains, the
+# formatter.
 LUDRIN_TEST_PACKAGES=(
     "${LUDRIN_RUN_PACKAGES[@]}" git
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    liblnk-utils python3-pefile unzip zip 7zip libarchive-tools
+    liblnk-utils python3-pefile python3-jsonschema python3-yaml unzip zip 7zip libarchive-tools
     clang libclang-rt-14-dev clang-format
     osslsigncode openssl
 )

@@ -1,6 +1,8 @@
 #pragma once
 // The tool's commands. Each returns the process exit code; errors in the input throw.
 
+#include "package_manifest.hpp"
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -30,5 +32,9 @@ int ListZip(const std::string& archive, bool test, std::ostream& out, std::ostre
 // is removed afterwards when empty), printing every event; 0 only when every entry arrived.
 int CheckZip(const std::string& archive, const std::string& toDir, std::ostream& out,
              std::ostream& err);
+// Writes the three files of the package manifest of `installer` into the folder `out`; the
+// version and publisher come from the player it carries. Nothing is written on an error.
+int Manifest(const std::string& installer, const ManifestRequest& request, const std::string& out,
+             std::ostream& log);
 
 } // namespace ludrin::pack

@@ -42,6 +42,18 @@ constexpr const char* kUsage =
     "      reports can be compared with diff: file version, every stored file with\n"
     "      size, SHA-256 and name, and the entry count and unpacked total of the ZIP\n"
     "      archive in slot 0; fails when fewer than six files are stored\n"
+    "  ludrin-pack manifest INSTALLER --id PUBLISHER.PACKAGE --url URL --out FOLDER\n"
+    "                       [--installer-url URL] [--locale TAG] [--license TEXT]\n"
+    "                       [--description TEXT]\n"
+    "      write the package manifest (format 1.10.0) of INSTALLER for the Windows package\n"
+    "      manager into FOLDER: PUBLISHER.PACKAGE.yaml, .installer.yaml and\n"
+    "      .locale.TAG.yaml. Version and publisher are the ProductVersion and CompanyName\n"
+    "      of the player (stored file 2); the SHA-256 is the installer's. --url is the\n"
+    "      home page, --installer-url the download (default: --url); defaults: --locale\n"
+    "      it-IT, --license \"Proprietaria\", --description \"Lettore multimediale Ludrin\".\n"
+    "      Fails, writing nothing, on an installer that is damaged or has fewer than six\n"
+    "      stored files, a player without these version strings, or a field the manifest\n"
+    "      format refuses\n"
     "  ludrin-pack --help\n"
     "options may come before, between or after the operands; -- ends them\n"
     "exit codes: 0 success, 1 bad input or failed check, 2 wrong usage\n";
@@ -49,6 +61,32 @@ constexpr const char* kUsage =
 int Usage(const std::string& problem) {
     std::cerr << "ludrin-pack: " << problem << "\n" << kUsage;
     return ludrin::pack::kExitUsage;
+}
+
+int RunManifest(const std::vector<std::string>& args) {
+    using namespace ludrin::pack;
+    const CommandLine line = SplitArguments(args, {{},
+                                                   {"--id", "--url", "--out", "--installer-url",
+                                                    "--locale", "--license", "--description"}});
+    if (line.operands.size() != 1) {
+        return Usage("manifest needs exactly one installer");
+    }
+    for (const char* required : {"--id", "--url", "--out"}) {
+        if (line.Value(required).empty()) {
+            return Usage(std::string("manifest needs ") + required);
+        }
+    }
+    const auto valueOr = [&line](const char* option, const std::string& otherwise) {
+        return line.values.count(option) != 0 ? line.Value(option) : otherwise;
+    };
+    ManifestRequest request;
+    request.id = line.Value("--id");
+    request.url = line.Value("--url");
+    request.installerUrl = valueOr("--installer-url", request.url);
+    request.locale = valueOr("--locale", "it-IT");
+    request.license = valueOr("--license", "Proprietaria");
+    request.description = valueOr("--description", "Lettore multimediale Ludrin");
+    return Manifest(line.operands[0], request, line.Value("--out"), std::cout);
 }
 
 int Run(const std::vector<std::string>& args) {
@@ -69,6 +107,9 @@ int Run(const std::vector<std::string>& args) {
             return Usage("build needs --out FORM.bin followed by the slot files");
         }
         return Build(line.Value("--out"), line.operands, std::cout);
+    }
+    if (command == "manifest") {
+        return RunManifest(rest);
     }
     const CommandLine line = SplitArguments(rest, {{"--sha256", "--test"}, {"--to"}});
     const std::size_t operands = line.operands.size();

@@ -58,8 +58,12 @@ std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path) {
 }
 
 PayloadInput LoadPayload(const std::filesystem::path& path) {
+    return LoadPayload(std::make_unique<MappedFile>(path), path);
+}
+
+PayloadInput LoadPayload(std::unique_ptr<MappedFile> file, const std::filesystem::path& path) {
     PayloadInput input;
-    input.file = std::make_unique<MappedFile>(path);
+    input.file = std::move(file);
     const std::span<const std::uint8_t> bytes = input.file->Bytes();
     if (LooksLikePeImage(bytes)) {
         const auto form = FindRcData(bytes, u"TFORMMAIN");

@@ -27,5 +27,7 @@ struct PayloadInput {
 
 // Throws std::runtime_error (or EStoreError) with a message fit for the user.
 PayloadInput LoadPayload(const std::filesystem::path& path);
+// The same with the file already mapped, for a command that looks at it first.
+PayloadInput LoadPayload(std::unique_ptr<MappedFile> file, const std::filesystem::path& path);
 
 } // namespace ludrin::pack

@@ -1,5 +1,7 @@
 #include "payload_walk.hpp"
 
+#include "store/payload_slots.hpp"
+
 #include <stdexcept>
 #include <string>
 
@@ -16,6 +18,14 @@ store::ContainerView WalkPayload(const PayloadInput& input) {
                                  std::to_string(input.container.size()) + " bytes)");
     } catch (const store::EStoreError& error) {
         throw std::runtime_error(input.source + ": " + error.what());
+    }
+}
+
+void RequireAllSlots(const store::ContainerView& view) {
+    if (view.records.size() < store::kPayloadSlotCount) {
+        throw std::runtime_error("the installer needs " + std::to_string(store::kPayloadSlotCount) +
+                                 " stored files, this payload has " +
+                                 std::to_string(view.records.size()));
     }
 }
 

@@ -7,7 +7,6 @@
 #include "pe_resources.hpp"
 #include "platform/text/utf.hpp"
 #include "printable_name.hpp"
-#include "store/payload_slots.hpp"
 #include "stored_digest.hpp"
 #include "temp_folder.hpp"
 #include "unattended_reader.hpp"
@@ -23,8 +22,6 @@
 
 namespace ludrin::pack {
 namespace {
-
-// The installer refuses to start with fewer stored files than its six slots.
 
 std::string FileVersion(const PayloadInput& input) {
     if (!LooksLikePeImage(input.file->Bytes())) {
@@ -107,11 +104,7 @@ int Report(const std::string& file, std::ostream& out) {
                                      std::string(error.what()));
         }
     }
-    if (view.records.size() < store::kPayloadSlotCount) {
-        throw std::runtime_error("the installer needs " + std::to_string(store::kPayloadSlotCount) +
-                                 " stored files, this payload has " +
-                                 std::to_string(view.records.size()));
-    }
+    RequireAllSlots(view);
     return kExitOk;
 }
 

@@ -5,21 +5,15 @@
 #include "support/pe_image_writer.hpp"
 #include "support/temp_dir.hpp"
 #include "support/zip_writer.hpp"
+#include "unit/store/ludrin_pack_runner.hpp"
 #include "unit/store/store_test_util.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-
-#ifndef LUDRIN_PACK_EXE
-#error "LUDRIN_PACK_EXE must name the built tool"
-#endif
 
 namespace ludrin::store {
 namespace {
@@ -29,42 +23,6 @@ using ludrin::testing::ReadFile;
 using ludrin::testing::TempDir;
 using ludrin::testing::WriteFile;
 using ::testing::HasSubstr;
-
-std::string Quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) {
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return out + "'";
-}
-
-std::string AsString(const Bytes& b) {
-    return {b.begin(), b.end()};
-}
-
-class LudrinPack : public ::testing::Test {
-protected:
-    struct Result {
-        int code;
-        std::string output;
-    };
-
-    Result Run(const std::vector<std::string>& args) {
-        // A tool that hangs on its input ends as a failure rather than stopping the run.
-        std::string command = "timeout 60 " + Quote(LUDRIN_PACK_EXE);
-        for (const auto& arg : args) {
-            command += " " + Quote(arg);
-        }
-        const auto log = temp / "output.log";
-        command += " >" + Quote(log.string()) + " 2>&1";
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(log)};
-    }
-
-    std::string P(const std::string& name) { return (temp / name).string(); }
-
-    TempDir temp;
-};
 
 TEST_F(LudrinPack, BuildListExtractAndVerifySixFiles) {
     const std::vector<std::pair<std::string, std::string>> files{
@@ -137,16 +95,6 @@ TEST_F(LudrinPack, ListsABareLegacyContainer) {
     ASSERT_EQ(listed.code, 0) << listed.output;
     EXPECT_THAT(listed.output, HasSubstr("legacy"));
     EXPECT_THAT(listed.output, HasSubstr("a\\x01z\\xED\\xA0\\x80")) << "unprintables escaped";
-}
-
-std::string Sha256sum(const std::string& path) {
-    FILE* pipe = popen(("sha256sum " + Quote(path)).c_str(), "r");
-    char line[128] = {};
-    const bool read = pipe != nullptr && std::fgets(line, sizeof line, pipe) != nullptr;
-    if (pipe != nullptr) {
-        pclose(pipe);
-    }
-    return read ? std::string(line, 64) : std::string();
 }
 
 // The release report, held to sha256sum of the input files and to the ZIP the test wrote.
