@@ -1,6 +1,7 @@
 // Ludrin in the system's list of installed programs, under Wine: the real installer writes
 // the entry, Wine's own list tools read it and start the real uninstaller from it.
 
+#include "e2e/installed_entry.hpp"
 #include "e2e/installer_driver.hpp"
 #include "e2e/wine_user_files.hpp"
 #include "support/running_program.hpp"
@@ -14,10 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace ludrin::e2e {
@@ -26,124 +27,11 @@ namespace {
 namespace stdfs = std::filesystem;
 using ludrin::testing::Argument;
 
-constexpr const wchar_t* kEntryKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ludrin";
 constexpr const wchar_t* kCaption = L"Ludrin - Disinstallazione.";
 constexpr const wchar_t* kConfirmText =
     L"ATTENZIONE!\r\n\r\nQUESTA FUNZIONE DISINSTALLER\u00C0 IN AUTOMATICO LUDRIN.\r\n\r\nTUTTE "
     L"LE EVENTUALI IMPOSTAZIONI PERSONALI SARANNO ELIMINATE.\r\n\r\nSEI SICURO DI VOLER "
     L"CONTINUARE ?";
-
-std::wstring SystemProgram(const wchar_t* name) {
-    wchar_t folder[MAX_PATH] = {};
-    GetSystemDirectoryW(folder, MAX_PATH);
-    return std::wstring(folder) + L"\\" + name;
-}
-
-// What a console program writes to its standard output, as text of the console's code page.
-std::string OutputOf(const std::wstring& program, const std::wstring& arguments) {
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE read = nullptr;
-    HANDLE write = nullptr;
-    if (!CreatePipe(&read, &write, &inherit, 0)) {
-        return {};
-    }
-    SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = write;
-    startup.hStdError = write;
-    std::wstring line = L"\"" + program + L"\" " + arguments;
-    PROCESS_INFORMATION info{};
-    const bool started = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
-                                        CREATE_NO_WINDOW, nullptr, nullptr, &startup, &info);
-    CloseHandle(write);
-    std::string output;
-    if (started) {
-        char buffer[4096];
-        DWORD got = 0;
-        while (ReadFile(read, buffer, sizeof buffer, &got, nullptr) && got > 0) {
-            output.append(buffer, got);
-        }
-        WaitForSingleObject(info.hProcess, 30000);
-        CloseHandle(info.hProcess);
-        CloseHandle(info.hThread);
-    }
-    CloseHandle(read);
-    return output;
-}
-
-// A string of a program's version resource (first translation), empty when it has none.
-std::wstring VersionString(const stdfs::path& program, const wchar_t* name) {
-    DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeW(program.c_str(), &ignored);
-    std::vector<unsigned char> block(size);
-    if (size == 0 || !GetFileVersionInfoW(program.c_str(), 0, size, block.data())) {
-        return {};
-    }
-    struct Translation {
-        WORD language;
-        WORD codePage;
-    }* translation = nullptr;
-    UINT length = 0;
-    if (!VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation",
-                        reinterpret_cast<void**>(&translation), &length) ||
-        length < sizeof *translation) {
-        return {};
-    }
-    wchar_t path[64];
-    swprintf(path, 64, L"\\StringFileInfo\\%04x%04x\\%ls", translation->language,
-             translation->codePage, name);
-    wchar_t* value = nullptr;
-    if (!VerQueryValueW(block.data(), path, reinterpret_cast<void**>(&value), &length)) {
-        return {};
-    }
-    return value;
-}
-
-// The entry's text values as the registry holds them; nothing when there is no entry.
-std::optional<std::map<std::wstring, std::wstring>> EntryTexts() {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kEntryKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
-        return std::nullopt;
-    }
-    std::map<std::wstring, std::wstring> texts;
-    for (DWORD i = 0;; ++i) {
-        wchar_t name[256];
-        DWORD nameLength = 256;
-        wchar_t data[1024] = {};
-        DWORD dataSize = sizeof data - sizeof(wchar_t);
-        DWORD type = 0;
-        if (RegEnumValueW(key, i, name, &nameLength, nullptr, &type,
-                          reinterpret_cast<BYTE*>(data), &dataSize) != ERROR_SUCCESS) {
-            break;
-        }
-        if (type == REG_SZ) {
-            texts[name] = data;
-        }
-    }
-    RegCloseKey(key);
-    return texts;
-}
-
-// The command line of a value of the entry, as the list would run it.
-DWORD RunCommand(const std::wstring& commandLine, std::chrono::milliseconds timeout = 120s) {
-    std::wstring line = commandLine;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &info)) {
-        return 0xFFFFFFFF;
-    }
-    DWORD code = 0xFFFFFFFE;
-    if (WaitForSingleObject(info.hProcess, static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0) {
-        GetExitCodeProcess(info.hProcess, &code);
-    }
-    CloseHandle(info.hProcess);
-    CloseHandle(info.hThread);
-    return code;
-}
 
 class InstalledProgramsE2E : public ::testing::Test {
 protected:
@@ -151,8 +39,8 @@ protected:
         documents_ = ShellFolder(CSIDL_PERSONAL);
         desktop_ = ShellFolder(CSIDL_DESKTOPDIRECTORY);
         appData_ = ShellFolder(CSIDL_APPDATA);
-        saved_ = std::make_unique<SetAside>(std::vector<stdfs::path>{
-            Player(), appData_ / L"brvdll", desktop_ / L"Ludrin 4.lnk"});
+        saved_ = std::make_unique<SetAside>(
+            std::vector<stdfs::path>{Player(), appData_ / L"brvdll", desktop_ / L"Ludrin 4.lnk"});
         RegDeleteTreeW(HKEY_CURRENT_USER, kEntryKey);
     }
     void TearDown() override {
@@ -219,8 +107,8 @@ TEST_F(InstalledProgramsE2E, TheEntryNamesTheInstalledPlayerAndItsUninstaller) {
               std::string::npos);
     const std::string query =
         OutputOf(SystemProgram(L"reg.exe"), L"query \"HKCU\\" + std::wstring(kEntryKey) + L"\"");
-    for (const auto& [name, value] : {std::pair{"DisplayVersion", version},
-                                      std::pair{"Publisher", publisher}}) {
+    for (const auto& [name, value] :
+         {std::pair{"DisplayVersion", version}, std::pair{"Publisher", publisher}}) {
         const std::string line = std::string(name) + "    REG_SZ    " +
                                  std::string(value.begin(), value.end()); // ASCII texts
         EXPECT_NE(query.find(line), std::string::npos) << line << "\n" << query;
@@ -271,15 +159,45 @@ TEST_F(InstalledProgramsE2E, TheQuietCommandGivesTheUnattendedExitCodes) {
 }
 
 // Killed at any moment, an uninstallation leaves either its entry with the uninstaller the
-// entry starts, or no entry and what the installer's uninstallation still finds.
+// entry starts, or no entry and what the installer's uninstallation still finds. The kill
+// comes right after the start, or as soon as a step is seen done (whatever the process has
+// done by then).
 TEST_F(InstalledProgramsE2E, AKilledUninstallerLeavesWhatTheListOrTheInstallerFinishes) {
-    for (const int delay : {0, 20, 60, 120, 250, 500}) {
-        SCOPED_TRACE(delay);
+    const struct {
+        const char* name;
+        std::function<bool()> reached;
+    } moments[] = {
+        {"at the start",
+         [] {
+             return true;
+         }},
+        {"the shared libraries gone",
+         [this] {
+             return !stdfs::exists(appData_ / L"brvdll");
+         }},
+        {"the shortcut gone",
+         [this] {
+             return !stdfs::exists(desktop_ / L"Ludrin 4.lnk");
+         }},
+        {"the player gone",
+         [this] {
+             return !stdfs::exists(Player() / L"Ludrin.exe");
+         }},
+        {"the entry gone",
+         [] {
+             return !EntryTexts();
+         }},
+    };
+    for (const auto& moment : moments) {
+        SCOPED_TRACE(moment.name);
         InstallQuietly();
         const std::wstring uninstaller = (Player() / L"UninstallLudrin.exe").wstring();
         {
             InstallerProcess run(uninstaller, StartOnly{}, L"/quiet");
-            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            const auto deadline = std::chrono::steady_clock::now() + 20s;
+            while (!moment.reached() && std::chrono::steady_clock::now() < deadline) {
+                Sleep(0);
+            }
         } // ended here if it still runs
         if (const auto texts = EntryTexts()) {
             EXPECT_TRUE(stdfs::exists(uninstaller)) << "an entry without its uninstaller";

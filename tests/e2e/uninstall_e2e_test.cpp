@@ -2,6 +2,7 @@
 // folders, a real process named like the player, real clicks and message boxes.
 
 #include "app/main_window_layout.hpp"
+#include "app/uninstall_entry.hpp"
 #include "e2e/installer_driver.hpp"
 #include "e2e/wine_user_files.hpp"
 #include "platform/text/utf.hpp"
@@ -45,6 +46,7 @@ protected:
 
     void TearDown() override {
         installer_.reset();
+        app::RemoveUninstallEntry();
         saved_.reset();
     }
 
@@ -58,6 +60,10 @@ protected:
         WriteFile(appData_ / L"brvdll" / L"LibAV" / L"avcodec.dll", "library");
         WriteFile(appData_ / L"brvdll" / L"regset" / L"SettaggiLUD.ini", "[settings]");
         WriteFile(desktop_ / L"Ludrin 4.lnk", "shortcut");
+        const app::InstallationLayout layout(
+            app::FolderRoots{documents_.wstring(), desktop_.wstring(), appData_.wstring()});
+        ASSERT_TRUE(
+            app::WriteUninstallEntry(app::UninstallEntryValues(layout, {}, 0, L"20261212")));
     }
 
     bool AllInstalled() const {
@@ -127,6 +133,7 @@ TEST_F(UninstallE2E, RefusesWhileThePlayerRunsThenAsksAndRemoves) {
     EXPECT_FALSE(stdfs::exists(documents_ / L"Ludrin"));
     EXPECT_FALSE(stdfs::exists(appData_ / L"brvdll"));
     EXPECT_FALSE(stdfs::exists(desktop_ / L"Ludrin 4.lnk"));
+    EXPECT_FALSE(app::UninstallEntryExists()) << "the list still names Ludrin";
     EXPECT_TRUE(stdfs::exists(documents_));
     EXPECT_TRUE(stdfs::exists(appData_));
     ASSERT_TRUE(AnswerAndWait(*outcome, IDOK)) << "the message box stayed";
@@ -158,6 +165,8 @@ TEST_F(UninstallE2E, AFileHeldOpenInThePlayerFolderGivesTheIncompleteWarning) {
     ExpectOwned(*outcome);
     EXPECT_EQ(ProgressPosition(Control(ControlId::ProgressBar1)), 100);
     EXPECT_TRUE(stdfs::exists(held));
+    // The player folder stays, and with it the entry that can start the uninstallation again.
+    EXPECT_TRUE(app::UninstallEntryExists());
     EXPECT_FALSE(stdfs::exists(documents_ / L"Ludrin" / L"LUD.exe"));
     EXPECT_FALSE(stdfs::exists(appData_ / L"brvdll"));
     EXPECT_FALSE(stdfs::exists(desktop_ / L"Ludrin 4.lnk"));
