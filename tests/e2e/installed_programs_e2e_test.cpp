@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -115,6 +117,27 @@ TEST_F(InstalledProgramsE2E, TheEntryNamesTheInstalledPlayerAndItsUninstaller) {
     }
     EXPECT_NE(query.find("NoModify    REG_DWORD    0x1"), std::string::npos) << query;
     EXPECT_NE(query.find("EstimatedSize    REG_DWORD    0x"), std::string::npos) << query;
+}
+
+// Package managers find the installation through the manifest's entry: it must be the entry
+// the installer writes, to the letter.
+TEST_F(InstalledProgramsE2E, TheManifestOfTheInstallerDescribesTheEntryItWrites) {
+    InstallQuietly();
+    std::ifstream in(stdfs::path(Argument(L"manifest")), std::ios::binary);
+    const std::string manifest{std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(manifest.empty()) << "no manifest was written for the installer";
+    const auto texts = *EntryTexts();
+    const std::wstring key = kEntryKey;
+    for (const auto& [field, value] :
+         {std::pair{"DisplayName", texts.at(L"DisplayName")},
+          std::pair{"Publisher", texts.at(L"Publisher")},
+          std::pair{"DisplayVersion", texts.at(L"DisplayVersion")},
+          std::pair{"ProductCode", key.substr(key.rfind(L'\\') + 1)}}) {
+        const std::string line = std::string(field) + ": \"" +
+                                 std::string(value.begin(), value.end()) + "\""; // ASCII texts
+        EXPECT_NE(manifest.find(line), std::string::npos) << line << "\n" << manifest;
+    }
 }
 
 // As the system's list does it: `uninstaller --remove` runs UninstallString, which asks the
