@@ -43,12 +43,12 @@ const std::string& Content() {
 
 struct LargeArchive {
     LargeArchive() {
-        ZipArchivePlan spec;
+        ZipArchivePlan plan;
         ZipEntryPlan entry;
         entry.name = "big.dll";
         entry.data = Content();
-        spec.entries = {entry};
-        const std::string archive = ludrin::testing::WriteZip(spec);
+        plan.entries = {entry};
+        const std::string archive = ludrin::testing::WriteZip(plan);
         bytes.assign(archive.begin(), archive.end());
         raw = ludrin::testing::Deflate(Content());
     }
@@ -161,8 +161,8 @@ std::filesystem::path ManyEntries(std::size_t count) {
     const auto path = std::filesystem::temp_directory_path() /
                       ("ludrin-zip-bench-" + std::to_string(count) + ".zip");
     if (!std::filesystem::exists(path)) {
-        ZipArchivePlan spec;
-        spec.zip64EndRecords = count > 0xFFFF; // more entries than the end record counts
+        ZipArchivePlan plan;
+        plan.zip64EndRecords = count > 0xFFFF; // more entries than the end record counts
         for (std::size_t i = 0; i < count; ++i) {
             ZipEntryPlan e;
             char name[64];
@@ -171,9 +171,9 @@ std::filesystem::path ManyEntries(std::size_t count) {
             e.data.assign(1, 'x');
             e.method = 0;
             e.centralExtra = ludrin::testing::ExtraBlock(0x000A, std::string(32, '\0'));
-            spec.entries.push_back(e);
+            plan.entries.push_back(e);
         }
-        std::ofstream(path, std::ios::binary) << ludrin::testing::WriteZip(spec);
+        std::ofstream(path, std::ios::binary) << ludrin::testing::WriteZip(plan);
     }
     return path;
 }

@@ -124,21 +124,21 @@ fsys::path MakePayload(const fsys::path& dir) {
     if (fsys::exists(path)) {
         return path;
     }
-    ZipArchivePlan spec;
+    ZipArchivePlan plan;
     const char* folders[] = {"brvdll/", "brvdll/plugins/", "doctotext/", "doctotext/tessdata/",
                              "codecs/"};
     for (const char* folder : folders) {
         ZipEntryPlan entry = ludrin::testing::MakeEntry(folder, "", 0);
         entry.externalAttr = 0x10;
-        spec.entries.push_back(entry);
+        plan.entries.push_back(entry);
     }
     const auto sizes = FileSizes();
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         const std::string name = std::string(folders[i % 5]) + "lib" + std::to_string(i) + ".dll";
-        spec.entries.push_back(
+        plan.entries.push_back(
             ludrin::testing::MakeEntry(name, DllLike(sizes[i], static_cast<std::uint32_t>(i))));
     }
-    std::ofstream(path, std::ios::binary) << ludrin::testing::WriteZip(spec);
+    std::ofstream(path, std::ios::binary) << ludrin::testing::WriteZip(plan);
     return path;
 }
 

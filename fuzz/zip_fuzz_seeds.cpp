@@ -68,8 +68,8 @@ int main(int argc, char** argv) {
     hostile.entries.push_back(link);
     seeds.push_back({"hostile", hostile});
 
-    for (const auto& [name, spec] : seeds) {
-        const std::string bytes = WriteZip(spec);
+    for (const auto& [name, plan] : seeds) {
+        const std::string bytes = WriteZip(plan);
         std::ofstream out(std::string(argv[1]) + "/" + name + ".zip", std::ios::binary);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         // Cut short: the rebuild from local headers.
