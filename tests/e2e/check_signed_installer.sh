@@ -2,10 +2,11 @@
 # Signs a copy of the built installer with a throw-away certificate and checks the result:
 # osslsigncode accepts the signature, the payload still verifies and reports the same, and a
 # copy whose signed bytes were changed afterwards is refused. The signed copy stays in
-# WORKDIR for the test that starts it under Wine.
-#   check_signed_installer.sh SIGN_SCRIPT LUDRIN-PACK INSTALLER WORKDIR
+# WORKDIR for the test that starts it under Wine. The uninstaller it carries, which holds no
+# payload, is signed the same way with --no-payload.
+#   check_signed_installer.sh SIGN_SCRIPT LUDRIN-PACK INSTALLER UNINSTALLER WORKDIR
 set -euo pipefail
-sign=$1 pack=$2 installer=$3 work=$4
+sign=$1 pack=$2 installer=$3 uninstaller=$4 work=$5
 
 fail() { echo "FAILED: $*" >&2; exit 1; }
 for tool in openssl osslsigncode; do
@@ -60,4 +61,13 @@ if osslsigncode verify -in tampered.exe -CAfile cert.pem >tampered.log 2>&1; the
     cat tampered.log
     fail "osslsigncode accepts a signed file changed after signing"
 fi
-echo "signed installer: signature ok, payload verified, report unchanged, tampering detected"
+
+cp "$uninstaller" UninstallLudrin.exe
+"$sign" UninstallLudrin.exe --pkcs12 signer.p12 --password-file password.txt --no-payload \
+    --description "Disinstallazione Ludrin" >uninstaller-sign.log || fail "scripts/sign --no-payload"
+osslsigncode verify -in UninstallLudrin.exe -CAfile cert.pem >uninstaller-verify.log 2>&1 ||
+    { cat uninstaller-verify.log; fail "osslsigncode refuses the uninstaller's signature"; }
+grep -q "Signature verification: ok" uninstaller-verify.log ||
+    { cat uninstaller-verify.log; fail "no verified signature on the uninstaller"; }
+echo "signed installer: signature ok, payload verified, report unchanged, tampering detected;" \
+    "signed uninstaller: signature ok"
