@@ -176,6 +176,47 @@ def installs(args) -> int:
     return 0
 
 
+def uninstalls(args) -> int:
+    """Whole uninstallations from the list's quiet command, interleaved: each round installs
+    untimed (ours /base /quiet, a peer /S), then times the uninstaller from process start to
+    exit inside Wine and checks that the player folder's files are gone."""
+    user = pathlib.Path(args.user_dir)
+    player = "C:\\users\\" + user.name + "\\Documents\\Ludrin"
+    contenders = [p.split("=", 2) for p in args.programs]  # LABEL=INSTALLER=UNINSTALL COMMAND
+    times = {label: [] for label, _, _ in contenders}
+
+    def harness(*argv):
+        return subprocess.run([args.harness, "exec", args.wine_root, *argv],
+                              capture_output=True, text=True, timeout=600)
+
+    for _ in range(args.rounds):
+        for label, installer, command in contenders:
+            reset_user_folders(user)
+            ours = label.startswith("ours")
+            if harness(installer, *(["/base", "/quiet"] if ours else ["/S"])).returncode != 0:
+                print(f"  {label}: the installation failed", file=sys.stderr)
+                continue
+            argv = command.replace("PLAYER", player).split(" ")
+            out = harness(args.probe, "--run", *argv).stdout
+            fields = dict(f.split("=", 1) for f in out.split() if "=" in f)
+            left = [f.name for f in (user / "Documents/Ludrin").glob("*")
+                    if f.name not in ("Uninstall.exe",)]  # NSIS in place keeps its own
+            if fields.get("exit") != "0" or "run_ms" not in fields or left:
+                print(f"  {label}: no measurement ({out.strip()!r}, left {left})", file=sys.stderr)
+                continue
+            times[label].append(float(fields["run_ms"]))
+    reset_user_folders(user)
+    for label, _, _ in contenders:
+        if times[label]:
+            print(f"{label:>14}: {summary(times[label], 'ms')}")
+    base = args.baseline
+    for label, _, _ in contenders:
+        if label != base and times.get(label) and times.get(base):
+            print(f"ratio {label} / {base} (medians): "
+                  f"{statistics.median(times[label]) / statistics.median(times[base]):.2f}")
+    return 0
+
+
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__)
     sub = parser.add_subparsers(dest="what", required=True)
@@ -201,8 +242,18 @@ def main() -> int:
     i.add_argument("--baseline", default="nsis-zlib")
     i.add_argument("--rounds", type=int, default=7)
     i.add_argument("programs", nargs="+", help="LABEL=WINDOWS_PATH; the label ours is clicked")
+    u = sub.add_parser("uninstalls")
+    u.add_argument("--harness", required=True)
+    u.add_argument("--wine-root", required=True)
+    u.add_argument("--probe", required=True)
+    u.add_argument("--user-dir", required=True, help="the Wine user's folder, Unix path")
+    u.add_argument("--baseline", default="nsis-zlib")
+    u.add_argument("--rounds", type=int, default=7)
+    u.add_argument("programs", nargs="+",
+                   help="LABEL=INSTALLER=COMMAND (Windows paths; PLAYER stands for the player folder)")
     args = parser.parse_args()
-    return {"startup": startup, "command": command, "installs": installs}[args.what](args)
+    return {"startup": startup, "command": command, "installs": installs,
+            "uninstalls": uninstalls}[args.what](args)
 
 
 if __name__ == "__main__":
