@@ -82,10 +82,10 @@ void CutContainerShort(Bytes& image) {
     }
 }
 
-void RenameFormResource(Bytes& image) {
+void RenameResource(Bytes& image, const std::string& name) {
     // The resource directory's name entry: a 16-bit length, then the UTF-16 name.
-    Bytes entry = {9, 0};
-    for (char c : std::string("TFORMMAIN")) {
+    Bytes entry = {static_cast<std::uint8_t>(name.size()), 0};
+    for (char c : name) {
         entry.push_back(static_cast<std::uint8_t>(c));
         entry.push_back(0);
     }
@@ -93,7 +93,15 @@ void RenameFormResource(Bytes& image) {
     ASSERT_NE(found, image.end());
     ASSERT_EQ(std::search(found + 1, image.end(), entry.begin(), entry.end()), image.end())
         << "the name entry is not unique";
-    *(found + static_cast<std::ptrdiff_t>(entry.size()) - 2) = 'X'; // TFORMMAIX
+    *(found + static_cast<std::ptrdiff_t>(entry.size()) - 2) = 'X'; // TFORMMAIX, UNINSTALLEX
+}
+
+void RenameFormResource(Bytes& image) {
+    RenameResource(image, "TFORMMAIN");
+}
+
+void RenameUninstallerResource(Bytes& image) {
+    RenameResource(image, "UNINSTALLER");
 }
 
 TEST(PayloadE2E, StoreHoldsThePayloadFolderFilesInSlotOrder) {
@@ -284,7 +292,8 @@ INSTANTIATE_TEST_SUITE_P(
     Copies, DamagedInstaller,
     ::testing::Values(DamageCase{"container_cut_short", CutContainerShort, L"stored file"},
                       DamageCase{"form_resource_missing", RenameFormResource, L"TFORMMAIN"},
-                      DamageCase{"stored_data_missing", RenameStoredData, L"no StoredData"}),
+                      DamageCase{"stored_data_missing", RenameStoredData, L"no StoredData"},
+                      DamageCase{"uninstaller_missing", RenameUninstallerResource, L"UNINSTALLER"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
