@@ -139,7 +139,9 @@ def installs(args) -> int:
 
     def run(label, exe):
         ours = label.startswith("ours")  # ours, or another build of ours (ours-before)
-        probe_args = ["--base-install", exe] if ours else ["--run", exe, "/S"]
+        probe_args = (["--base-install", exe] if ours
+                      else ["--run", exe, args.floor_blob] if label == "floor"
+                      else ["--run", exe, "/S"])
         watcher = PeakWatcher(pathlib.PureWindowsPath(exe).name)
         out = subprocess.run([args.harness, "exec", args.wine_root, args.probe, *probe_args],
                              capture_output=True, text=True, timeout=600).stdout
@@ -167,6 +169,9 @@ def installs(args) -> int:
     for label, _ in contenders:
         if times[label]:
             print(f"{label:>10}: {summary(times[label], 'ms')}  peak {summary(peaks[label], 'MiB', 1 / 1024)}")
+    if times.get("ours") and times.get("floor"):
+        print(f"ratio ours / floor (medians): time "
+              f"{statistics.median(times['ours']) / statistics.median(times['floor']):.2f}")
     base = args.baseline
     if times.get("ours") and times.get(base):
         print(f"ratio ours / {base} (medians): time "
@@ -241,6 +246,7 @@ def main() -> int:
     i.add_argument("--scenario", choices=("fresh", "again"), default="fresh")
     i.add_argument("--baseline", default="nsis-zlib")
     i.add_argument("--rounds", type=int, default=7)
+    i.add_argument("--floor-blob", help="the blob the contender labelled floor writes (Windows path)")
     i.add_argument("programs", nargs="+", help="LABEL=WINDOWS_PATH; the label ours is clicked")
     u = sub.add_parser("uninstalls")
     u.add_argument("--harness", required=True)
