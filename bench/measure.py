@@ -138,8 +138,11 @@ def installs(args) -> int:
     peaks = {label: [] for label, _ in contenders}
 
     def run(label, exe):
-        ours = label.startswith("ours")  # ours, or another build of ours (ours-before)
+        # ours (or another build of ours, ours-before) is clicked; ours-quiet runs
+        # /base /quiet and is timed as a whole process, like the floor and the peers.
+        ours = label.startswith("ours") and label != "ours-quiet"
         probe_args = (["--base-install", exe] if ours
+                      else ["--run", exe, "/base", "/quiet"] if label == "ours-quiet"
                       else ["--run", exe, args.floor_blob] if label == "floor"
                       else ["--run", exe, "/S"])
         watcher = PeakWatcher(pathlib.PureWindowsPath(exe).name)
@@ -169,9 +172,11 @@ def installs(args) -> int:
     for label, _ in contenders:
         if times[label]:
             print(f"{label:>10}: {summary(times[label], 'ms')}  peak {summary(peaks[label], 'MiB', 1 / 1024)}")
-    if times.get("ours") and times.get("floor"):
-        print(f"ratio ours / floor (medians): time "
-              f"{statistics.median(times['ours']) / statistics.median(times['floor']):.2f}")
+    for a, b in (("ours", "floor"), ("ours-quiet", "floor"), ("ours", "ours-quiet"),
+                 ("ours-quiet", args.baseline)):
+        if times.get(a) and times.get(b):
+            print(f"ratio {a} / {b} (medians): time "
+                  f"{statistics.median(times[a]) / statistics.median(times[b]):.2f}")
     base = args.baseline
     if times.get("ours") and times.get(base):
         print(f"ratio ours / {base} (medians): time "
