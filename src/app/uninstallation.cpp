@@ -28,9 +28,10 @@ Outcome Uninstallation::Run() {
     if (process::processExists(kPlayerProcessName)) {
         return Outcome::PlayerRunning;
     }
-    if (!RootsKnown() || !fs::DirectoryExists(layout_.PlayerFolder())) {
+    const bool rootsKnown = RootsKnown();
+    if (!rootsKnown || !fs::DirectoryExists(layout_.PlayerFolder())) {
         // An entry whose player folder is gone would start an uninstaller that is gone too.
-        if (RootsKnown()) {
+        if (rootsKnown) {
             RemoveUninstallEntry();
         }
         view_.SetProgress(0);

@@ -59,6 +59,13 @@ int RunMessageLoop(HWND window) {
     return static_cast<int>(msg.wParam);
 }
 
+// What the form takes from the executable and the command line, with or without a window.
+void Equip(app::TFormMain& form, std::span<const std::uint8_t> uninstaller,
+           const app::CommandLine& line) {
+    form.UninstallerImage = uninstaller;
+    form.ReplacePlayerPrograms = line.upgrade;
+}
+
 // No window at all: the form's logic with the quiet view, and the same payload checks.
 int RunQuietly(std::span<const std::uint8_t> formResource,
                std::span<const std::uint8_t> uninstaller, const app::CommandLine& line,
@@ -74,8 +81,7 @@ int RunQuietly(std::span<const std::uint8_t> formResource,
     if (const auto missing = app::MissingPayload(formResource, form->stFileStorage)) {
         return start.Damaged(*missing);
     }
-    form->UninstallerImage = uninstaller;
-    form->ReplacePlayerPrograms = line.upgrade;
+    Equip(*form, uninstaller, line);
     form->FormCreate();
     return run.Run(*form, line.operations);
 }
@@ -89,13 +95,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
     const auto arguments = ludrin::win32::CommandArguments();
     const auto line = app::ParseCommandLine(arguments);
     app::RunLog log(line.logFile);
-    log.Line(L"InstallLudrin " + app::JoinArguments(arguments));
-    for (const auto& ignored : line.ignored) {
-        log.Line(L"ignored: " + ignored);
-    }
     const ludrin::win32::ProgramStart start(line, log, app::Program::Installer);
-    // A log asked for and not written would leave a script blind: nothing runs without it.
-    if (line.usage || (line.logFile && !log.Opened())) {
+    start.LogCommandLine(arguments);
+    if (start.UsageWanted()) {
         return start.Usage();
     }
 
@@ -130,8 +132,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
     if (const auto missing = app::MissingPayload(*form, window.Form().stFileStorage)) {
         return start.Damaged(*missing);
     }
-    window.Form().UninstallerImage = *uninstaller;
-    window.Form().ReplacePlayerPrograms = line.upgrade;
+    Equip(window.Form(), *uninstaller, line);
     if (!window.Create(showCommand)) {
         return start.Exit(app::kExitFailed);
     }

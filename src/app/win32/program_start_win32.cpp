@@ -23,6 +23,15 @@ std::vector<std::wstring> CommandArguments() {
     return arguments;
 }
 
+void ProgramStart::LogCommandLine(std::span<const std::wstring> arguments) const {
+    const wchar_t* name =
+        program_ == app::Program::Installer ? L"InstallLudrin " : L"UninstallLudrin ";
+    log_.Line(name + app::JoinArguments(arguments));
+    for (const auto& ignored : line_.ignored) {
+        log_.Line(L"ignored: " + ignored);
+    }
+}
+
 int ProgramStart::Damaged(const std::wstring& reason) const {
     const auto conclusion =
         app::ConclusionOf({app::Operation::StartUp, app::Outcome::DamagedInstaller});

@@ -5,6 +5,7 @@
 #include "app/command_line.hpp"
 #include "app/run_log.hpp"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,11 @@ public:
     ProgramStart(const app::CommandLine& line, app::RunLog& log, app::Program program)
         : line_(line), log_(log), program_(program) {}
 
+    // The program's name and arguments as given, and the words that are no switch.
+    void LogCommandLine(std::span<const std::wstring> arguments) const;
+    // Whether the run ends with the usage: asked for, a switch not understood, or a log asked
+    // for and not written (which would leave a script blind).
+    bool UsageWanted() const { return line_.usage || (line_.logFile && !log_.Opened()); }
     // The damaged-installer message with its technical reason, and its exit code.
     int Damaged(const std::wstring& reason) const;
     // The usage, after the switch not understood or the log that cannot be written.

@@ -40,12 +40,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const auto arguments = ludrin::win32::CommandArguments();
     const auto line = app::ParseCommandLine(arguments, app::Program::Uninstaller);
     app::RunLog log(line.logFile);
-    log.Line(L"UninstallLudrin " + app::JoinArguments(arguments));
-    for (const auto& ignored : line.ignored) {
-        log.Line(L"ignored: " + ignored);
-    }
     const ludrin::win32::ProgramStart start(line, log, app::Program::Uninstaller);
-    if (line.usage || (line.logFile && !log.Opened())) {
+    start.LogCommandLine(arguments);
+    if (start.UsageWanted()) {
         return start.Usage();
     }
 
