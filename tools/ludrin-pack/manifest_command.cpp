@@ -16,6 +16,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 namespace ludrin::pack {
 namespace {
@@ -52,14 +53,12 @@ InstallerFacts FactsOf(const PayloadInput& input) {
         if (!resource) {
             throw std::runtime_error("it has no version resource");
         }
-        const auto strings = VersionStrings(*resource);
-        const auto value = [&strings](const char* key) {
-            for (const auto& [name, text] : strings) {
-                if (name == key) {
-                    return text;
-                }
+        const auto value = [&resource](const char* key) {
+            auto text = VersionString(*resource, key);
+            if (!text) {
+                throw std::runtime_error(std::string("its version resource has no ") + key);
             }
-            throw std::runtime_error(std::string("its version resource has no ") + key);
+            return std::move(*text);
         };
         facts.version = value("ProductVersion");
         facts.publisher = value("CompanyName");
