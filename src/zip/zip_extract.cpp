@@ -53,6 +53,17 @@ void ClaimTargets(ZipRun& run, const TZipDirArray& dir, const std::wstring& dest
     }
 }
 
+// The tagged entries a second thread may decode while the batch writes.
+std::vector<std::size_t> EntriesToDecodeAhead(const TZipDirArray& dir) {
+    std::vector<std::size_t> entries;
+    for (std::size_t i = 0; i < dir.Count(); ++i) {
+        if (dir[i].Tagged && DecodeAhead::Suits(dir[i]) && !IsFolderEntry(dir[i])) {
+            entries.push_back(i);
+        }
+    }
+    return entries;
+}
+
 // Only a read-only bit stands in the way of the move: it goes just before, and comes back
 // when the move fails, so that a replacement that does not happen keeps the old file whole.
 bool CommitOver(fs::PartFile& file, bool replacing) {
@@ -142,6 +153,9 @@ void TZipBaseArchiver::ProcessTaggedFiles(bool batch, std::size_t singleIndex) {
         run.batch.aborted = true;
     } else {
         ClaimTargets(run, dir, DestinationFolder(), Options.CreateDirs);
+        if (batch) {
+            run.StartDecodingAhead(EntriesToDecodeAhead(dir));
+        }
         bool stop = false;
         for (std::size_t i = batch ? 0 : singleIndex; i < dir.Count() && !stop; ++i) {
             if (dir[i].Tagged) {
@@ -151,6 +165,7 @@ void TZipBaseArchiver::ProcessTaggedFiles(bool batch, std::size_t singleIndex) {
                 break;
             }
         }
+        run.StopDecodingAhead();
         DoOnOverallProgress(100, kExtract, TZipProgressPhase::ppEnd, run.cancel);
         run.batch.aborted = stop || run.cancel;
     }

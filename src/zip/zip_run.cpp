@@ -6,6 +6,8 @@
 #include "zip/zip_error.hpp"
 #include "zip/zip_target_path.hpp"
 
+#include <system_error>
+
 namespace ludrin::zip {
 
 ZipDecodeResult ZipRun::Decode(std::size_t index, ZipOutput& out) {
@@ -20,7 +22,31 @@ ZipDecodeResult ZipRun::Decode(std::size_t index, ZipOutput& out) {
         const TDirItem*& item;
         ~Reset() { item = nullptr; }
     } reset{currentItem_};
+    if (ahead_) {
+        if (const auto played = ahead_->Play(index, out, *this)) {
+            ++batch.decodedAhead;
+            return *played;
+        }
+    }
     return InternalDecompressFile(*dir, item, out, *this, buffers_);
+}
+
+void ZipRun::StartDecodingAhead(std::vector<std::size_t> entries) {
+    const TZipDirManager* dir = owner_.RunDirectory();
+    if (dir == nullptr || entries.size() < 2 || !DecodeAheadWanted()) {
+        return;
+    }
+    try {
+        ahead_ = std::make_unique<DecodeAhead>(*dir, std::move(entries));
+    } catch (const std::system_error&) {
+        // No thread to be had: the batch decodes as it writes.
+    }
+}
+
+void ZipRun::StopDecodingAhead() {
+    if (ahead_) {
+        ahead_->Stop();
+    }
 }
 
 bool ZipRun::Extract(std::size_t index, ZipOutput& out) {

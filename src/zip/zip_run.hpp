@@ -6,6 +6,7 @@
 // next run. It sees the component only through ZipRunOwner.
 
 #include "platform/fs/open_folder.hpp"
+#include "zip/decode_ahead.hpp"
 #include "zip/zip_decoder.hpp"
 #include "zip/zip_run_owner.hpp"
 #include "zip/zip_search.hpp"
@@ -24,6 +25,11 @@ public:
         : owner_(owner), progressEnabled_(progressEnabled), processedFileCount_(fileCount) {}
 
     ZipDecodeResult Decode(std::size_t index, ZipOutput& out);
+    // Decodes these entries (ascending) on a second thread ahead of the writer, when that is
+    // wanted and a thread can be had; Decode then plays each back (decode_ahead.hpp).
+    void StartDecodingAhead(std::vector<std::size_t> entries);
+    // The batch stops: nothing more is decoded ahead.
+    void StopDecodingAhead();
     // Native 8 when decoding fails and neither a cancel, a skip nor ExtractCorruptedFiles
     // excuses it; answers whether the entry was decoded and verified.
     bool Extract(std::size_t index, ZipOutput& out);
@@ -76,6 +82,7 @@ private:
     std::map<std::wstring, bool> removableVolumes_;
     DecodeBuffers buffers_;
     fs::RecentFolder folder_;
+    std::unique_ptr<DecodeAhead> ahead_;
 };
 
 } // namespace ludrin::zip

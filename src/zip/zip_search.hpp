@@ -40,6 +40,7 @@ struct ZipBatchResult {
     std::size_t failed = 0;    // archive errors that reached the failure handler, per attempt
     bool aborted = false;      // Abort answered, or cancelled from a progress event
     std::uint64_t extractedBytes = 0; // the sizes of the entries extracted
+    std::size_t decodedAhead = 0;     // entries played back from the second thread's decoding
     bool Complete() const { return !aborted && skipped == 0 && failed == 0 && extracted == tagged; }
 };
 

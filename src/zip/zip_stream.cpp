@@ -5,6 +5,7 @@
 namespace ludrin::zip {
 
 void FileZipStream::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const {
+    const std::lock_guard<std::mutex> lock(mutex_);
     const bool inWindow = offset >= windowStart_ && offset - windowStart_ <= window_.size() &&
                           out.size() <= window_.size() - (offset - windowStart_);
     if (!inWindow) {

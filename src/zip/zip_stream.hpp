@@ -6,6 +6,7 @@
 #include "platform/fs/archive_file.hpp"
 
 #include <cstdint>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -21,7 +22,8 @@ public:
 
 // Small reads (a header, a name, the data of a small entry) are served from one window of
 // the file read ahead: an archive of many small entries is read in a few large pieces,
-// not in two or three reads an entry. Large reads go straight to the file.
+// not in two or three reads an entry. Large reads go straight to the file. Reads may come
+// from two threads at once (a batch decodes ahead): they take turns.
 class FileZipStream final : public ZipStream {
 public:
     explicit FileZipStream(fs::ArchiveFile file) : file_(std::move(file)) {}
@@ -31,6 +33,7 @@ public:
 private:
     static constexpr std::size_t kWindowSize = 64 * 1024;
     fs::ArchiveFile file_;
+    mutable std::mutex mutex_;
     mutable std::vector<std::uint8_t> window_; // the bytes from windowStart_ on
     mutable std::uint64_t windowStart_ = 0;
 };
