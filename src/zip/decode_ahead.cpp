@@ -1,67 +1,77 @@
 #include "zip/decode_ahead.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <string_view>
 
 namespace ludrin::zip {
 namespace {
 
-std::atomic<int> decodeAheadOverride{-1};
+constexpr std::size_t kMostLanes = 8;
+constexpr std::size_t kUnchosen = static_cast<std::size_t>(-1);
+std::atomic<std::size_t> chosenLanes{kUnchosen};
 
 } // namespace
 
-bool DecodeAheadWanted() {
-    if (const int chosen = decodeAheadOverride.load(); chosen >= 0) {
-        return chosen != 0;
+std::size_t DecodeAheadLanes() {
+    if (const std::size_t chosen = chosenLanes.load(); chosen != kUnchosen) {
+        return chosen;
     }
-    static const bool wanted = [] {
-        const char* setting = std::getenv("LUDRIN_DECODE_AHEAD");
-        if (setting != nullptr && std::string_view(setting) == "0") {
-            return false;
+    static const std::size_t lanes = [] {
+        const std::string_view setting = [] {
+            const char* value = std::getenv("LUDRIN_DECODE_AHEAD");
+            return value == nullptr ? std::string_view() : std::string_view(value);
+        }();
+        std::size_t asked = 0;
+        const auto [end, error] =
+            std::from_chars(setting.data(), setting.data() + setting.size(), asked);
+        if (!setting.empty() && error == std::errc() && end == setting.data() + setting.size()) {
+            return std::min(asked, kMostLanes);
         }
-        return std::thread::hardware_concurrency() >= 2;
+        return std::thread::hardware_concurrency() >= 2 ? std::size_t{2} : std::size_t{0};
     }();
-    return wanted;
+    return lanes;
 }
 
-void SetDecodeAheadWanted(std::optional<bool> wanted) {
-    decodeAheadOverride.store(wanted ? static_cast<int>(*wanted) : -1);
+void SetDecodeAheadLanes(std::optional<std::size_t> lanes) {
+    chosenLanes.store(lanes ? std::min(*lanes, kMostLanes) : kUnchosen);
 }
 
-// The decoder's output and hooks on the second thread: everything is written down, nothing
-// is asked. It answers "cancel" only when the entry is no longer wanted, and then stores
-// nothing more, so the decoder leaves the entry at its next step.
+// The decoder's output and hooks in a lane: everything is written down, nothing is asked.
+// It answers "cancel" only when the entry is no longer wanted, and then stores nothing
+// more, so the decoder leaves the entry at its next step.
 class DecodeAhead::Recorder final : public ZipOutput, public ZipDecodeHooks {
 public:
-    Recorder(DecodeAhead& ahead, std::size_t index) : ahead_(ahead), index_(index) {}
+    Recorder(DecodeAhead& ahead, Lane& lane, std::size_t index)
+        : ahead_(ahead), lane_(lane), index_(index) {}
 
     std::size_t Write(std::span<const std::uint8_t> bytes) override {
         std::size_t at = FifoSpace::kNone;
         {
             std::unique_lock<std::mutex> lock(ahead_.mutex_);
-            while ((at = ahead_.space_.Reserve(bytes.size())) == FifoSpace::kNone) {
+            while ((at = lane_.space.Reserve(bytes.size())) == FifoSpace::kNone) {
                 if (ahead_.Leaving(index_)) {
                     return 0;
                 }
                 ahead_.roomMade_.wait(lock);
             }
         }
-        // The piece is this thread's until the step is played: no lock for the copy.
-        std::copy(bytes.begin(), bytes.end(), ahead_.space_.At(at));
-        ahead_.Push({.kind = Step::Kind::Data, .offset = at, .size = bytes.size()});
+        // The piece is this lane's until the step is played: no lock for the copy.
+        std::copy(bytes.begin(), bytes.end(), lane_.space.At(at));
+        Record({.kind = Step::Kind::Data, .offset = at, .size = bytes.size()});
         return bytes.size();
     }
 
     void SetProgressMax(std::int64_t progressMax) override {
-        ahead_.Push({.kind = Step::Kind::ProgressMax, .value = progressMax});
+        Record({.kind = Step::Kind::ProgressMax, .value = progressMax});
     }
     bool Progress(std::int64_t progress) override {
-        ahead_.Push({.kind = Step::Kind::Progress, .value = progress});
+        Record({.kind = Step::Kind::Progress, .value = progress});
         return ahead_.Leaving(index_);
     }
     bool Cancelled() const override {
-        ahead_.Push({.kind = Step::Kind::CancelCheck});
+        Record({.kind = Step::Kind::CancelCheck});
         return ahead_.Leaving(index_);
     }
     // Entries that would ask for a password are never decoded ahead.
@@ -72,7 +82,13 @@ public:
     bool DiskFull() override { return true; }
 
 private:
+    void Record(Step step) const {
+        step.entry = index_;
+        ahead_.Push(lane_, std::move(step));
+    }
+
     DecodeAhead& ahead_;
+    Lane& lane_;
     const std::size_t index_;
     const std::string noPassword_;
 };
@@ -82,14 +98,33 @@ bool DecodeAhead::Suits(const TDirItem& item) {
            (item.CompressionMethod == kMethodStored || item.CompressionMethod == kMethodDeflated);
 }
 
-DecodeAhead::DecodeAhead(const TZipDirManager& dir, std::vector<std::size_t> entries)
-    : dir_(dir), entries_(std::move(entries)) {
-    thread_ = std::thread([this] { Decode(); });
+DecodeAhead::DecodeAhead(const TZipDirManager& dir, std::vector<std::size_t> entries,
+                         std::size_t lanes)
+    : dir_(dir), entries_(std::move(entries)), laneOf_(entries_.size(), kNoLane) {
+    lanes = std::clamp<std::size_t>(lanes, 1, kMostLanes);
+    for (std::size_t i = 0; i < lanes; ++i) {
+        lanes_.push_back(std::make_unique<Lane>());
+    }
+    try {
+        for (std::size_t i = 0; i < lanes; ++i) {
+            lanes_[i]->thread = std::thread([this, i] { Decode(i); });
+        }
+    } catch (...) {
+        Stop();
+        for (const auto& lane : lanes_) {
+            if (lane->thread.joinable()) {
+                lane->thread.join();
+            }
+        }
+        throw;
+    }
 }
 
 DecodeAhead::~DecodeAhead() {
     Stop();
-    thread_.join();
+    for (const auto& lane : lanes_) {
+        lane->thread.join();
+    }
 }
 
 void DecodeAhead::Stop() {
@@ -100,125 +135,145 @@ void DecodeAhead::Stop() {
     roomMade_.notify_all();
 }
 
-void DecodeAhead::Decode() {
+void DecodeAhead::Decode(std::size_t laneNumber) {
+    Lane& lane = *lanes_[laneNumber];
     try {
         DecodeBuffers buffers;
-        for (const std::size_t index : entries_) {
+        while (true) {
+            std::size_t index = 0;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
                 roomMade_.wait(lock, [&] {
-                    return stop_ || skipBelow_ > index || entriesQueued_ < kEntriesAhead;
+                    return stop_ || nextToTake_ == entries_.size() ||
+                           nextToTake_ - std::min(played_, nextToTake_) < kEntriesAhead;
                 });
-                if (stop_) {
+                if (stop_ || nextToTake_ == entries_.size()) {
                     break;
                 }
-                if (skipBelow_ > index) {
-                    continue;
+                const std::size_t position = nextToTake_++;
+                index = entries_[position];
+                if (index < skipBelow_) {
+                    continue; // passed already: left to no lane
                 }
-                ++entriesQueued_;
-                steps_.push_back(
-                    {.kind = Step::Kind::Begin, .value = static_cast<std::int64_t>(index)});
+                laneOf_[position] = static_cast<std::uint8_t>(laneNumber);
+                lane.steps.push_back({.kind = Step::Kind::Begin, .entry = index});
             }
             stepAdded_.notify_one();
-            Recorder recorder(*this, index);
-            Step last{.kind = Step::Kind::End};
+            Recorder recorder(*this, lane, index);
+            Step last{.kind = Step::Kind::End, .entry = index};
             try {
                 last.result =
                     InternalDecompressFile(dir_, dir_.CDir[index], recorder, recorder, buffers);
             } catch (...) {
-                last = {.kind = Step::Kind::Raised, .error = std::current_exception()};
+                last.kind = Step::Kind::Raised;
+                last.error = std::current_exception();
             }
-            Push(std::move(last));
+            Push(lane, std::move(last));
         }
     } catch (...) {
         // Out of memory for the record itself: what is played back ends here, with this.
         const std::lock_guard<std::mutex> lock(mutex_);
-        decoderError_ = std::current_exception();
+        lane.error = std::current_exception();
     }
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        decoderDone_ = true;
+        lane.done = true;
+        ++lanesDone_;
     }
     stepAdded_.notify_one();
 }
 
-void DecodeAhead::Push(Step step) {
+void DecodeAhead::Push(Lane& lane, Step step) {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        steps_.push_back(std::move(step));
+        lane.steps.push_back(std::move(step));
     }
     stepAdded_.notify_one();
 }
 
-DecodeAhead::Step DecodeAhead::Pop(std::unique_lock<std::mutex>& lock) {
-    stepAdded_.wait(lock, [this] { return !steps_.empty() || decoderDone_; });
-    if (steps_.empty()) {
+DecodeAhead::Step DecodeAhead::Pop(Lane& lane, std::unique_lock<std::mutex>& lock) {
+    stepAdded_.wait(lock, [&] { return !lane.steps.empty() || lane.done; });
+    if (lane.steps.empty()) {
         return {.kind = Step::Kind::Finished};
     }
-    Step step = std::move(steps_.front());
-    steps_.pop_front();
-    if (step.kind == Step::Kind::Begin) {
-        --entriesQueued_;
-        roomMade_.notify_one();
-    }
+    Step step = std::move(lane.steps.front());
+    lane.steps.pop_front();
     return step;
 }
 
-void DecodeAhead::Release(const Step& step) {
+void DecodeAhead::Release(Lane& lane, const Step& step) {
     if (step.kind == Step::Kind::Data) {
-        space_.Release(step.size);
-        roomMade_.notify_one();
+        lane.space.Release(step.size);
+        roomMade_.notify_all();
+    }
+}
+
+// The lane that took entry `index`, with the entry's first step taken off it, and whatever
+// lay before that step (entries passed or left half played) given back on the way.
+DecodeAhead::Lane* DecodeAhead::FindBegin(std::size_t index, std::unique_lock<std::mutex>& lock) {
+    const auto found = std::lower_bound(entries_.begin(), entries_.end(), index);
+    if (stop_ || index < skipBelow_ || found == entries_.end() || *found != index) {
+        return nullptr;
+    }
+    const auto position = static_cast<std::size_t>(found - entries_.begin());
+    skipBelow_ = index; // lanes leave any entry before this one
+    played_ = position;
+    roomMade_.notify_all();
+    stepAdded_.wait(lock, [&] { return nextToTake_ > position || lanesDone_ == lanes_.size(); });
+    if (nextToTake_ <= position || laneOf_[position] == kNoLane) {
+        return nullptr;
+    }
+    Lane& lane = *lanes_[laneOf_[position]];
+    while (true) {
+        const Step step = Pop(lane, lock);
+        if (step.kind == Step::Kind::Finished) {
+            return nullptr; // the lane ended before the entry began
+        }
+        Release(lane, step);
+        if (step.kind == Step::Kind::Begin && step.entry == index) {
+            return &lane;
+        }
     }
 }
 
 std::optional<ZipDecodeResult> DecodeAhead::Play(std::size_t index, ZipOutput& out,
                                                  ZipDecodeHooks& hooks) {
+    Lane* lane = nullptr;
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        if (stop_ || finished_ || index < skipBelow_ ||
-            !std::binary_search(entries_.begin(), entries_.end(), index)) {
+        lane = FindBegin(index, lock);
+        if (lane == nullptr) {
             return std::nullopt;
-        }
-        skipBelow_ = index; // the decoder leaves any entry before this one
-        roomMade_.notify_one();
-        while (true) {
-            const Step step = Pop(lock);
-            if (step.kind == Step::Kind::Finished) {
-                finished_ = true;
-                return std::nullopt;
-            }
-            Release(step);
-            if (step.kind == Step::Kind::Begin && static_cast<std::size_t>(step.value) == index) {
-                break;
-            }
         }
     }
     // However the playing ends, the rest of this entry's record is not wanted.
     struct Leave {
         DecodeAhead& ahead;
-        std::size_t next;
+        std::size_t index;
         ~Leave() {
             {
                 const std::lock_guard<std::mutex> lock(ahead.mutex_);
-                ahead.skipBelow_ = next;
+                ahead.skipBelow_ = index + 1;
+                ++ahead.played_;
             }
-            ahead.roomMade_.notify_one();
+            ahead.roomMade_.notify_all();
         }
-    } leave{*this, index + 1};
-    return PlayEntry(index, out, hooks);
+    } leave{*this, index};
+    return PlayEntry(*lane, index, out, hooks);
 }
 
 // What the decoder's Emit does with the bytes, down to the questions on a short write.
-bool DecodeAhead::WriteOut(const Step& data, ZipOutput& out, ZipDecodeHooks& hooks) {
+bool DecodeAhead::WriteOut(Lane& lane, const Step& data, ZipOutput& out, ZipDecodeHooks& hooks) {
     struct Given {
         DecodeAhead& ahead;
+        Lane& lane;
         const Step& step;
         ~Given() {
             const std::lock_guard<std::mutex> lock(ahead.mutex_);
-            ahead.Release(step);
+            ahead.Release(lane, step);
         }
-    } given{*this, data};
-    std::span<const std::uint8_t> bytes(space_.At(data.offset), data.size);
+    } given{*this, lane, data};
+    std::span<const std::uint8_t> bytes(lane.space.At(data.offset), data.size);
     while (!bytes.empty()) {
         const std::size_t stored = out.Write(bytes);
         bytes = bytes.subspan(std::min(stored, bytes.size()));
@@ -231,7 +286,8 @@ bool DecodeAhead::WriteOut(const Step& data, ZipOutput& out, ZipDecodeHooks& hoo
     return true;
 }
 
-ZipDecodeResult DecodeAhead::PlayEntry(std::size_t index, ZipOutput& out, ZipDecodeHooks& hooks) {
+ZipDecodeResult DecodeAhead::PlayEntry(Lane& lane, std::size_t index, ZipOutput& out,
+                                       ZipDecodeHooks& hooks) {
     const std::uint64_t expected = dir_.CDir[index].UncompressedSize();
     std::uint64_t written = 0;
     // After a cancel the decoder checks what it has: whole data still counts as decoded.
@@ -240,9 +296,9 @@ ZipDecodeResult DecodeAhead::PlayEntry(std::size_t index, ZipOutput& out, ZipDec
         Step step;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            step = Pop(lock);
+            step = Pop(lane, lock);
             if (stopped) {
-                Release(step);
+                Release(lane, step);
             }
         }
         if (stopped && step.kind != Step::Kind::End && step.kind != Step::Kind::Finished) {
@@ -254,14 +310,14 @@ ZipDecodeResult DecodeAhead::PlayEntry(std::size_t index, ZipOutput& out, ZipDec
             break;
         case Step::Kind::Progress:
         case Step::Kind::CancelCheck:
-            stopped =
-                step.kind == Step::Kind::Progress ? hooks.Progress(step.value) : hooks.Cancelled();
+            stopped = step.kind == Step::Kind::Progress ? hooks.Progress(step.value)
+                                                        : hooks.Cancelled();
             if (stopped && written != expected) {
                 return {};
             }
             break;
         case Step::Kind::Data:
-            if (!WriteOut(step, out, hooks)) {
+            if (!WriteOut(lane, step, out, hooks)) {
                 return {};
             }
             written += step.size;
@@ -272,11 +328,10 @@ ZipDecodeResult DecodeAhead::PlayEntry(std::size_t index, ZipOutput& out, ZipDec
             std::rethrow_exception(step.error);
         case Step::Kind::Begin:
         case Step::Kind::Finished: {
-            // The decoder ended inside the entry: only its own failure does that.
+            // The lane ended inside the entry: only its own failure does that.
             const std::lock_guard<std::mutex> lock(mutex_);
-            finished_ = true;
-            if (decoderError_) {
-                std::rethrow_exception(decoderError_);
+            if (lane.error) {
+                std::rethrow_exception(lane.error);
             }
             return {};
         }

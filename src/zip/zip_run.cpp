@@ -33,11 +33,12 @@ ZipDecodeResult ZipRun::Decode(std::size_t index, ZipOutput& out) {
 
 void ZipRun::StartDecodingAhead(std::vector<std::size_t> entries) {
     const TZipDirManager* dir = owner_.RunDirectory();
-    if (dir == nullptr || entries.size() < 2 || !DecodeAheadWanted()) {
+    const std::size_t lanes = DecodeAheadLanes();
+    if (dir == nullptr || entries.size() < 2 || lanes == 0) {
         return;
     }
     try {
-        ahead_ = std::make_unique<DecodeAhead>(*dir, std::move(entries));
+        ahead_ = std::make_unique<DecodeAhead>(*dir, std::move(entries), lanes);
     } catch (const std::system_error&) {
         // No thread to be had: the batch decodes as it writes.
     }

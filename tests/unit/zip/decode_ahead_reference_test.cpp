@@ -1,4 +1,4 @@
-// The batch with its entries decoded ahead on a second thread, held to the same batch
+// The batch with its entries decoded ahead in one, two and three lanes, held to the same batch
 // decoding each entry as it writes it: the same events with the same arguments in the same
 // order, the same files with the same bytes and the same outcome, for a table of archives,
 // with a cancel and with a raising handler at points across the whole batch.
@@ -82,8 +82,8 @@ struct BatchRun {
     std::size_t cancelAt = kNever; // the event count at which a progress handler cancels
     std::size_t raiseAt = kNever;  // ... or raises
 
-    Outcome Extract(bool ahead) const {
-        SetDecodeAheadWanted(ahead);
+    Outcome Extract(std::size_t lanes) const {
+        SetDecodeAheadLanes(lanes);
         ExtractFixture fx;
         ludrin::testing::WriteFile(fx.temp / "archive.zip", archive);
         RecordingArchiver archiver;
@@ -109,7 +109,7 @@ struct BatchRun {
         } catch (const std::runtime_error&) {
             outcome.raised = true;
         }
-        SetDecodeAheadWanted(std::nullopt);
+        SetDecodeAheadLanes(std::nullopt);
         outcome.events = archiver.events;
         for (const std::string& name : Tree(fx.base())) {
             outcome.files[name] =
@@ -149,22 +149,24 @@ class DecodeAheadReference : public ::testing::TestWithParam<AheadCase> {};
 TEST_P(DecodeAheadReference, EventsFilesAndOutcomeAreThoseOfTheBatchWithoutIt) {
     const AheadCase& c = GetParam();
     BatchRun run{ludrin::testing::WriteZip(c.plan()), c.answers, c.keepCorrupt};
-    const Outcome plain = run.Extract(false);
-    const Outcome ahead = run.Extract(true);
+    const Outcome plain = run.Extract(0);
     EXPECT_EQ(plain.decodedAhead, 0u);
-    EXPECT_GE(ahead.decodedAhead, c.minDecodedAhead);
-    ExpectSame(ahead, plain, "whole batch");
+    for (const std::size_t lanes : {1, 2, 3}) {
+        const Outcome ahead = run.Extract(lanes);
+        EXPECT_GE(ahead.decodedAhead, c.minDecodedAhead) << lanes << " lanes";
+        ExpectSame(ahead, plain, "whole batch, " + std::to_string(lanes) + " lanes");
+    }
 
     // Stopped at points spread over the whole batch, by a cancel and by a raising handler.
     const std::size_t count = plain.events.size();
     for (std::size_t at = 0; at < count; at += std::max<std::size_t>(1, count / c.stopPoints)) {
         BatchRun stopped = run;
         stopped.cancelAt = at;
-        ExpectSame(stopped.Extract(true), stopped.Extract(false),
+        ExpectSame(stopped.Extract(2), stopped.Extract(0),
                    "cancel at " + std::to_string(at));
         stopped.cancelAt = kNever;
         stopped.raiseAt = at;
-        ExpectSame(stopped.Extract(true), stopped.Extract(false), "raise at " + std::to_string(at));
+        ExpectSame(stopped.Extract(2), stopped.Extract(0), "raise at " + std::to_string(at));
     }
 }
 
