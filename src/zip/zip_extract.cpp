@@ -66,9 +66,10 @@ std::vector<std::size_t> EntriesToDecodeAhead(const TZipDirArray& dir) {
 
 // Only a read-only bit stands in the way of the move: it goes just before, and comes back
 // when the move fails, so that a replacement that does not happen keeps the old file whole.
-bool CommitOver(fs::PartFile& file, bool replacing) {
+// The attributes are those the claim saw: a bit set since then keeps the old file.
+bool CommitOver(fs::PartFile& file, bool replacing, std::optional<std::uint32_t> seen) {
     const std::wstring& target = file.FinalPath();
-    const auto old = replacing ? fs::GetAttributes(target) : std::nullopt;
+    const auto old = !replacing ? std::nullopt : seen ? seen : fs::GetAttributes(target);
     const bool readOnly = old && (*old & kAttrReadOnly) != 0;
     if (readOnly) {
         fs::SetAttributes(target, *old & ~kAttrReadOnly);
@@ -263,15 +264,15 @@ ZipEntryOutcome TZipBaseArchiver::ExtractTaggedFile(ZipRun& run, std::size_t ind
         }
         return ZipEntryOutcome::extracted;
     }
-    const std::optional<bool> replacing = ClaimTarget(run, entry, target);
-    if (!replacing) {
+    const std::optional<TargetClaim> claim = ClaimTarget(run, entry, target);
+    if (!claim) {
         return ZipEntryOutcome::skipped;
     }
-    return WriteEntryFile(run, index, target, attributes, *replacing);
+    return WriteEntryFile(run, index, target, attributes, *claim);
 }
 
-std::optional<bool> TZipBaseArchiver::ClaimTarget(ZipRun& run, const TDirItem& entry,
-                                                  std::wstring& target) {
+std::optional<TZipBaseArchiver::TargetClaim>
+TZipBaseArchiver::ClaimTarget(ZipRun& run, const TDirItem& entry, std::wstring& target) {
     // One question tells what is there: nothing, a folder in the way, or a file and its
     // read-only bit; none when this run made the folder and has not used the name.
     auto current = run.MayExist(target) ? fs::GetAttributes(target) : std::nullopt;
@@ -299,7 +300,7 @@ std::optional<bool> TZipBaseArchiver::ClaimTarget(ZipRun& run, const TDirItem& e
             throw EZipException(native::kCannotCreateFile, Name, {text::WideToUtf8(target)});
         }
     }
-    return replacing;
+    return TargetClaim{replacing, current};
 }
 
 // Decodes the entry into a part file beside the target, gives it the entry's time and moves
@@ -307,7 +308,8 @@ std::optional<bool> TZipBaseArchiver::ClaimTarget(ZipRun& run, const TDirItem& e
 // or a kill at any point, leaves the target as it was.
 ZipEntryOutcome TZipBaseArchiver::WriteEntryFile(ZipRun& run, std::size_t index,
                                                  const std::wstring& target,
-                                                 std::uint32_t attributes, bool replacing) {
+                                                 std::uint32_t attributes,
+                                                 const TargetClaim& claim) {
     const TDirItem& entry = FDMHandle->CDir[index];
     std::optional<fs::PartFile> file =
         fs::PartFile::Create(target, run.FolderOf(target),
@@ -329,7 +331,7 @@ ZipEntryOutcome TZipBaseArchiver::WriteEntryFile(ZipRun& run, std::size_t index,
         file->Output().Flush();
     }
     const std::uint32_t created = file->CreatedAttributes();
-    if (!CommitOver(*file, replacing)) {
+    if (!CommitOver(*file, claim.replacing, claim.attributes)) {
         throw EZipException(native::kCannotCreateFile, Name, {text::WideToUtf8(target)});
     }
     run.Wrote(target);

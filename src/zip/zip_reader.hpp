@@ -182,12 +182,19 @@ private:
     // Sets `target` as soon as the entry's place is known, so a failure reports it too.
     ZipEntryOutcome ExtractTaggedFile(ZipRun& run, std::size_t index, std::wstring name,
                                       const std::wstring& destDir, std::wstring& target);
+    // What a claim found at the target: whether a file is there to replace, and its
+    // attributes when the claim saw them (not when the prompt named another file).
+    struct TargetClaim {
+        bool replacing = false;
+        std::optional<std::uint32_t> attributes;
+    };
     // Whether the entry may take `target` (the overwrite rules; the prompt may rename it):
-    // nothing to skip it, else whether a file is there to replace. A folder in the way,
-    // or a file its program holds, raises native 19 before anything is decoded.
-    std::optional<bool> ClaimTarget(ZipRun& run, const TDirItem& entry, std::wstring& target);
+    // nothing to skip it, else what is there. A folder in the way, or a file its program
+    // holds, raises native 19 before anything is decoded.
+    std::optional<TargetClaim> ClaimTarget(ZipRun& run, const TDirItem& entry,
+                                           std::wstring& target);
     ZipEntryOutcome WriteEntryFile(ZipRun& run, std::size_t index, const std::wstring& target,
-                                   std::uint32_t attributes, bool replacing);
+                                   std::uint32_t attributes, const TargetClaim& claim);
     // The overwrite rule for an existing target; the prompt may change the target.
     bool OverwriteConfirmed(const TDirItem& entry, std::wstring& target);
     // Where entries land: BaseDir, or the working folder captured at the first extraction.

@@ -162,7 +162,7 @@ bool PartFile::Commit(bool replacing) {
     if (part_.empty() || !output_.IsOpen()) {
         return false;
     }
-    const bool moved = MoveIntoPlace(part_, path_, replacing, folder_);
+    const bool moved = MoveHeld(replacing);
     const bool closed = output_.Close();
     if (!moved) {
         Discard();

@@ -89,6 +89,8 @@ private:
     // Removes a part left by a killed run, never through a link.
     static Occupant RemoveStale(const std::wstring& part, const OpenFolder* folder);
     static void RemovePart(const std::wstring& part, const OpenFolder* folder) noexcept;
+    // MoveIntoPlace for the part still held open by this object.
+    bool MoveHeld(bool replacing);
 
     std::wstring path_;
     std::wstring part_;

@@ -71,6 +71,10 @@ bool Replaceable(const std::wstring& path) {
     return ::stat(text::WideToUtf8(path).c_str(), &info) != 0 || !S_ISDIR(info.st_mode);
 }
 
+bool PartFile::MoveHeld(bool replacing) {
+    return MoveIntoPlace(part_, path_, replacing, folder_);
+}
+
 bool MoveIntoPlace(const std::wstring& part, const std::wstring& path, bool replacing,
                    const OpenFolder* folder) {
     if (part.empty() || path.empty()) {

@@ -3,6 +3,10 @@
 
 #include <windows.h>
 
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
 namespace ludrin::fs {
 namespace {
 
@@ -64,15 +68,31 @@ bool IsInItsFolder(HANDLE file, const std::wstring& part) {
     return SameName(FinalPath(file), expected);
 }
 
+// Gives the open file the name `path`, replacing a file there only when asked. Through the
+// handle, the part is neither opened again nor looked up by its name: a new file's commit
+// costs one call.
+bool RenameHeld(HANDLE file, const std::wstring& path, bool replace) {
+    const std::size_t bytes = path.size() * sizeof(wchar_t);
+    std::vector<std::uint8_t> buffer(offsetof(FILE_RENAME_INFO, FileName) + bytes +
+                                     sizeof(wchar_t));
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = replace ? TRUE : FALSE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(bytes);
+    std::memcpy(info->FileName, path.c_str(), bytes + sizeof(wchar_t));
+    return SetFileInformationByHandle(file, FileRenameInfo, info,
+                                      static_cast<DWORD>(buffer.size())) != FALSE;
+}
+
 } // namespace
 
 PartFile::NewPart PartFile::CreateNew(const std::wstring& part, const OpenFolder*) {
-    // Made new or not at all; others may read it, and the move into place may rename it
-    // while it is held; no other writer can open it.
+    // Made new or not at all; others may read it, and the commit renames it through this
+    // handle; no other writer can open it.
     const std::wstring name = Long(part);
     const HANDLE file =
-        CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         const bool exists = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
@@ -158,6 +178,26 @@ bool MoveIntoPlace(const std::wstring& part, const std::wstring& path, bool repl
         return false;
     }
     return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+}
+
+bool PartFile::MoveHeld(bool replacing) {
+    if (path_.empty()) {
+        return false;
+    }
+    const HANDLE file = reinterpret_cast<HANDLE>(output_.handle_);
+    const std::wstring to = Long(path_);
+    // Most files are new: a rename that replaces nothing needs no look at the target first.
+    if (!replacing && RenameHeld(file, to, false)) {
+        return true;
+    }
+    // Something is there, or was expected: a read-only file stays (Wine's rename would
+    // replace it, Windows' would not), and without a file there the rename failed for
+    // another reason.
+    const DWORD attributes = GetFileAttributesW(to.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return replacing && RenameHeld(file, to, false);
+    }
+    return (attributes & FILE_ATTRIBUTE_READONLY) == 0 && RenameHeld(file, to, true);
 }
 
 } // namespace ludrin::fs
