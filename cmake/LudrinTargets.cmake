@@ -15,6 +15,21 @@ if(WIN32)
     target_link_options(ludrin_windows INTERFACE -municode)
 endif()
 
+# The common controls, linked for loading at their first call (delay-loaded): a run without
+# a window (/quiet) never pays for loading them, which under Wine costs tens of milliseconds.
+add_library(ludrin_comctl32 INTERFACE)
+if(WIN32)
+    set(delayed_def ${PROJECT_SOURCE_DIR}/cmake/comctl32_delayed.def)
+    set(delayed_lib ${PROJECT_BINARY_DIR}/libcomctl32_delayed.a)
+    add_custom_command(OUTPUT ${delayed_lib}
+        COMMAND ${CMAKE_DLLTOOL} --input-def ${delayed_def} --output-delaylib ${delayed_lib}
+                --dllname comctl32.dll
+        DEPENDS ${delayed_def} VERBATIM)
+    add_custom_target(ludrin_comctl32_delayed DEPENDS ${delayed_lib})
+    target_link_libraries(ludrin_comctl32 INTERFACE ${delayed_lib})
+    add_dependencies(ludrin_comctl32 ludrin_comctl32_delayed)
+endif()
+
 # ludrin_library(<name> [SOURCES ...] [POSIX ...] [WIN32 ...] [DEPS ...] [WIN32_DEPS ...])
 function(ludrin_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;POSIX;WIN32;DEPS;WIN32_DEPS" ${ARGN})

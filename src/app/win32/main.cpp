@@ -102,10 +102,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
     }
 
     const ComApartment com;
-    INITCOMMONCONTROLSEX controls{};
-    controls.dwSize = sizeof controls;
-    controls.dwICC = ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES;
-    InitCommonControlsEx(&controls);
 
     // The payload is read in place from the mapped image while the window is made; a
     // missing or damaged one ends the start with the error and a failing exit code.
@@ -121,6 +117,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
     if (line.quiet) {
         return RunQuietly(*form, *uninstaller, line, start, run);
     }
+    // Only the window needs the common controls: a quiet run never loads them.
+    INITCOMMONCONTROLSEX controls{};
+    controls.dwSize = sizeof controls;
+    controls.dwICC = ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES;
+    InitCommonControlsEx(&controls);
     std::unique_ptr<ludrin::win32::MainWindow> created;
     try {
         created = std::make_unique<ludrin::win32::MainWindow>(*form);
