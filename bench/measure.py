@@ -138,11 +138,12 @@ def installs(args) -> int:
     peaks = {label: [] for label, _ in contenders}
 
     def run(label, exe):
-        # ours (or another build of ours, ours-before) is clicked; ours-quiet runs
-        # /base /quiet and is timed as a whole process, like the floor and the peers.
-        ours = label.startswith("ours") and label != "ours-quiet"
+        # ours (or another build of ours, ours-before) is clicked; a label ending in -quiet
+        # runs /base /quiet and is timed as a whole process, like the floor and the peers.
+        quiet = label.endswith("-quiet")
+        ours = label.startswith("ours") and not quiet
         probe_args = (["--base-install", exe] if ours
-                      else ["--run", exe, "/base", "/quiet"] if label == "ours-quiet"
+                      else ["--run", exe, "/base", "/quiet"] if quiet
                       else ["--run", exe, args.floor_blob] if label == "floor"
                       else ["--run", exe, "/S"])
         watcher = PeakWatcher(pathlib.PureWindowsPath(exe).name)
@@ -173,7 +174,8 @@ def installs(args) -> int:
         if times[label]:
             print(f"{label:>10}: {summary(times[label], 'ms')}  peak {summary(peaks[label], 'MiB', 1 / 1024)}")
     for a, b in (("ours", "floor"), ("ours-quiet", "floor"), ("ours", "ours-quiet"),
-                 ("ours-quiet", args.baseline)):
+                 ("ours-quiet", args.baseline), ("ours-quiet", "ours-before-quiet"),
+                 ("ours", "ours-before")):
         if times.get(a) and times.get(b):
             print(f"ratio {a} / {b} (medians): time "
                   f"{statistics.median(times[a]) / statistics.median(times[b]):.2f}")

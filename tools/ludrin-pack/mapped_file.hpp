@@ -25,7 +25,7 @@ public:
 private:
     const std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
-    std::intptr_t mapping_ = 0; // the Windows mapping object; unused on POSIX
+    [[maybe_unused]] std::intptr_t mapping_ = 0; // the Windows mapping object; unused on POSIX
 };
 
 } // namespace ludrin::pack
