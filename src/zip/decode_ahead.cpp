@@ -9,33 +9,41 @@ namespace ludrin::zip {
 namespace {
 
 constexpr std::size_t kMostLanes = 8;
-constexpr std::size_t kUnchosen = static_cast<std::size_t>(-1);
-std::atomic<std::size_t> chosenLanes{kUnchosen};
+
+std::size_t LanesByDefault() {
+    const char* value = std::getenv("LUDRIN_DECODE_AHEAD");
+    const std::string_view setting = value == nullptr ? std::string_view() : value;
+    std::size_t asked = 0;
+    const auto [end, error] =
+        std::from_chars(setting.data(), setting.data() + setting.size(), asked);
+    if (!setting.empty() && error == std::errc() && end == setting.data() + setting.size()) {
+        return std::min(asked, kMostLanes);
+    }
+    return std::thread::hardware_concurrency() >= 2 ? std::size_t{2} : std::size_t{0};
+}
+
+std::mutex choiceMutex;
+std::optional<DecodeAheadChoice> chosen;
 
 } // namespace
 
-std::size_t DecodeAheadLanes() {
-    if (const std::size_t chosen = chosenLanes.load(); chosen != kUnchosen) {
-        return chosen;
-    }
-    static const std::size_t lanes = [] {
-        const std::string_view setting = [] {
-            const char* value = std::getenv("LUDRIN_DECODE_AHEAD");
-            return value == nullptr ? std::string_view() : std::string_view(value);
-        }();
-        std::size_t asked = 0;
-        const auto [end, error] =
-            std::from_chars(setting.data(), setting.data() + setting.size(), asked);
-        if (!setting.empty() && error == std::errc() && end == setting.data() + setting.size()) {
-            return std::min(asked, kMostLanes);
+DecodeAheadChoice ChosenDecodeAhead() {
+    {
+        const std::lock_guard<std::mutex> lock(choiceMutex);
+        if (chosen) {
+            return *chosen;
         }
-        return std::thread::hardware_concurrency() >= 2 ? std::size_t{2} : std::size_t{0};
-    }();
-    return lanes;
+    }
+    static const std::size_t lanes = LanesByDefault();
+    return {.lanes = lanes};
 }
 
-void SetDecodeAheadLanes(std::optional<std::size_t> lanes) {
-    chosenLanes.store(lanes ? std::min(*lanes, kMostLanes) : kUnchosen);
+void ChooseDecodeAhead(std::optional<DecodeAheadChoice> choice) {
+    if (choice) {
+        choice->lanes = std::min(choice->lanes, kMostLanes);
+    }
+    const std::lock_guard<std::mutex> lock(choiceMutex);
+    chosen = choice;
 }
 
 // The decoder's output and hooks in a lane: everything is written down, nothing is asked.
@@ -310,8 +318,8 @@ ZipDecodeResult DecodeAhead::PlayEntry(Lane& lane, std::size_t index, ZipOutput&
             break;
         case Step::Kind::Progress:
         case Step::Kind::CancelCheck:
-            stopped = step.kind == Step::Kind::Progress ? hooks.Progress(step.value)
-                                                        : hooks.Cancelled();
+            stopped =
+                step.kind == Step::Kind::Progress ? hooks.Progress(step.value) : hooks.Cancelled();
             if (stopped && written != expected) {
                 return {};
             }

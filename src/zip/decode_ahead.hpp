@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -23,11 +24,18 @@
 
 namespace ludrin::zip {
 
-// How many lanes a batch decodes ahead with: two on a machine with a spare core, none on
-// one without; LUDRIN_DECODE_AHEAD=N in the environment chooses N (0: none). Tests and
-// benchmarks may choose for the whole process instead.
-std::size_t DecodeAheadLanes();
-void SetDecodeAheadLanes(std::optional<std::size_t> lanes);
+// How a batch decodes ahead.
+struct DecodeAheadChoice {
+    // Two lanes on a machine with a spare core, none on one without; LUDRIN_DECODE_AHEAD=N
+    // in the environment chooses N (0: none).
+    std::size_t lanes = 0;
+    // A smaller entry is decoded by the writer itself: handing it over between threads
+    // costs more than decoding it (100,000 one-byte entries ran at half speed).
+    std::uint64_t smallestEntry = 64 * 1024;
+};
+DecodeAheadChoice ChosenDecodeAhead();
+// Tests and benchmarks may choose for the whole process instead; none: the default again.
+void ChooseDecodeAhead(std::optional<DecodeAheadChoice> choice);
 
 class DecodeAhead {
 public:
@@ -90,8 +98,7 @@ private:
                skipBelow_.load(std::memory_order_relaxed) > index;
     }
     Lane* FindBegin(std::size_t index, std::unique_lock<std::mutex>& lock);
-    ZipDecodeResult PlayEntry(Lane& lane, std::size_t index, ZipOutput& out,
-                              ZipDecodeHooks& hooks);
+    ZipDecodeResult PlayEntry(Lane& lane, std::size_t index, ZipOutput& out, ZipDecodeHooks& hooks);
     bool WriteOut(Lane& lane, const Step& data, ZipOutput& out, ZipDecodeHooks& hooks);
 
     const TZipDirManager& dir_;

@@ -33,12 +33,18 @@ ZipDecodeResult ZipRun::Decode(std::size_t index, ZipOutput& out) {
 
 void ZipRun::StartDecodingAhead(std::vector<std::size_t> entries) {
     const TZipDirManager* dir = owner_.RunDirectory();
-    const std::size_t lanes = DecodeAheadLanes();
-    if (dir == nullptr || entries.size() < 2 || lanes == 0) {
+    const DecodeAheadChoice choice = ChosenDecodeAhead();
+    if (dir == nullptr || choice.lanes == 0) {
+        return;
+    }
+    std::erase_if(entries, [&](std::size_t index) {
+        return dir->CDir[index].UncompressedSize() < choice.smallestEntry;
+    });
+    if (entries.size() < 2) {
         return;
     }
     try {
-        ahead_ = std::make_unique<DecodeAhead>(*dir, std::move(entries), lanes);
+        ahead_ = std::make_unique<DecodeAhead>(*dir, std::move(entries), choice.lanes);
     } catch (const std::system_error&) {
         // No thread to be had: the batch decodes as it writes.
     }

@@ -25,8 +25,9 @@ public:
         : owner_(owner), progressEnabled_(progressEnabled), processedFileCount_(fileCount) {}
 
     ZipDecodeResult Decode(std::size_t index, ZipOutput& out);
-    // Decodes these entries (ascending) in lanes of their own ahead of the writer, when that
-    // is wanted and a thread can be had; Decode then plays each back (decode_ahead.hpp).
+    // Decodes these entries (ascending) in lanes of their own ahead of the writer, those
+    // large enough to be worth it, when that is wanted and a thread can be had; Decode then
+    // plays each back (decode_ahead.hpp).
     void StartDecodingAhead(std::vector<std::size_t> entries);
     // The batch stops: nothing more is decoded ahead.
     void StopDecodingAhead();

@@ -82,8 +82,9 @@ struct BatchRun {
     std::size_t cancelAt = kNever; // the event count at which a progress handler cancels
     std::size_t raiseAt = kNever;  // ... or raises
 
-    Outcome Extract(std::size_t lanes) const {
-        SetDecodeAheadLanes(lanes);
+    // Every entry with data is worth a lane unless the test says otherwise.
+    Outcome Extract(std::size_t lanes, std::uint64_t smallestEntry = 0) const {
+        ChooseDecodeAhead(DecodeAheadChoice{.lanes = lanes, .smallestEntry = smallestEntry});
         ExtractFixture fx;
         ludrin::testing::WriteFile(fx.temp / "archive.zip", archive);
         RecordingArchiver archiver;
@@ -109,7 +110,7 @@ struct BatchRun {
         } catch (const std::runtime_error&) {
             outcome.raised = true;
         }
-        SetDecodeAheadLanes(std::nullopt);
+        ChooseDecodeAhead(std::nullopt);
         outcome.events = archiver.events;
         for (const std::string& name : Tree(fx.base())) {
             outcome.files[name] =
@@ -162,12 +163,21 @@ TEST_P(DecodeAheadReference, EventsFilesAndOutcomeAreThoseOfTheBatchWithoutIt) {
     for (std::size_t at = 0; at < count; at += std::max<std::size_t>(1, count / c.stopPoints)) {
         BatchRun stopped = run;
         stopped.cancelAt = at;
-        ExpectSame(stopped.Extract(2), stopped.Extract(0),
-                   "cancel at " + std::to_string(at));
+        ExpectSame(stopped.Extract(2), stopped.Extract(0), "cancel at " + std::to_string(at));
         stopped.cancelAt = kNever;
         stopped.raiseAt = at;
         ExpectSame(stopped.Extract(2), stopped.Extract(0), "raise at " + std::to_string(at));
     }
+}
+
+TEST(DecodeAheadChoice, EntriesBelowTheSmallestSizeAreLeftToTheWriter) {
+    constexpr std::uint64_t kSmallest = 64 * 1024;
+    const BatchRun mixed{ludrin::testing::WriteZip(Mixed()), {}, false};
+    const Outcome ahead = mixed.Extract(2, kSmallest);
+    EXPECT_EQ(ahead.decodedAhead, 2u); // dir/big.txt and stored.bin
+    ExpectSame(ahead, mixed.Extract(0), "the large entries ahead");
+    const BatchRun tiny{ludrin::testing::WriteZip(ManyTiny()), {}, false};
+    EXPECT_EQ(tiny.Extract(2, kSmallest).decodedAhead, 0u);
 }
 
 constexpr TZipAction kIgnore = TZipAction::fxaIgnore;
