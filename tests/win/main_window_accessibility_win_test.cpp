@@ -10,6 +10,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <oleacc.h>
 
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace ludrin::win32 {
 namespace {
@@ -166,6 +169,43 @@ TEST_F(MainWindowAccessibility, LabelsAreReadWithTheirTexts) {
         ASSERT_TRUE(read.has_value()) << text::WideToUtf8(def.name);
         Report(def.name, *read);
         EXPECT_FALSE(read->name.empty()) << text::WideToUtf8(def.name);
+    }
+}
+
+TEST_F(MainWindowAccessibility, TheProgressBarTakesEveryPositionAndShowsItAtTheNextPaint) {
+    const HWND bar = FindControlWindow(ControlId::ProgressBar1);
+    ASSERT_NE(bar, nullptr);
+    RECT pending{};
+    // What the bar shows: the pixel a tenth and nine tenths along its middle line.
+    const auto shown = [bar](int tenths) {
+        RECT client{};
+        GetClientRect(bar, &client);
+        const HDC dc = GetDC(bar);
+        const COLORREF colour = GetPixel(dc, client.right * tenths / 10, client.bottom / 2);
+        ReleaseDC(bar, dc);
+        return colour;
+    };
+    window_->SetProgress(0);
+    Pump();
+    const COLORREF empty9 = shown(9);
+    window_->SetProgress(100);
+    Pump();
+    const COLORREF full1 = shown(1);
+    ASSERT_NE(shown(9), empty9) << "a full bar does not show";
+    // Back from a full bar: the new position shows, not the full bar drawn before.
+    window_->SetProgress(57);
+    Pump();
+    EXPECT_EQ(shown(9), empty9);
+    EXPECT_EQ(shown(1), full1);
+    for (const auto& [end, middle] : {std::pair{100, 1}, std::pair{0, 57}}) {
+        window_->SetProgress(end);
+        EXPECT_FALSE(GetUpdateRect(bar, &pending, FALSE)) << "the end " << end << " waits";
+        window_->SetProgress(middle);
+        EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), middle);
+        EXPECT_TRUE(IsWindowVisible(bar)) << "drawing left held";
+        Pump();
+        EXPECT_FALSE(GetUpdateRect(bar, &pending, FALSE)) << middle << " never painted";
+        EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), middle);
     }
 }
 

@@ -389,13 +389,20 @@ void MainWindow::SetProgress(int position) {
     if (position == progress_) {
         return;
     }
+    const bool backwards = position < progress_;
     progress_ = position;
     const HWND bar = Control(ControlId::ProgressBar1);
+    // Some progress bars (Wine's) paint at once on every new position: the position goes in
+    // with the bar's drawing held, and the bar is left to be painted whole.
+    SendMessageW(bar, WM_SETREDRAW, FALSE, 0);
     SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+    SendMessageW(bar, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(bar, nullptr, backwards ? TRUE : FALSE);
     // The handlers run on this thread: paint now, not when they are done. But no faster than
     // the eye follows: a paint costs a few milliseconds (under Wine a fifth of a whole base
     // installation went to painting each percent). The ends are always painted; a position
-    // left unpainted shows at the next paint, at the latest when the outcome's box appears.
+    // left unpainted shows at the next paint, at the latest when a dialog or the outcome's
+    // box appears.
     const ULONGLONG now = GetTickCount64();
     if (position <= 0 || position >= 100 || now - progressPaintedAt_ >= kProgressPaintInterval) {
         progressPaintedAt_ = now;
