@@ -270,7 +270,7 @@ std::optional<ZipDecodeResult> DecodeAhead::Play(std::size_t index, ZipOutput& o
     return PlayEntry(*lane, index, out, hooks);
 }
 
-// What the decoder's Emit does with the bytes, down to the questions on a short write.
+// The bytes stored as the decoder stores them, down to the questions on a short write.
 bool DecodeAhead::WriteOut(Lane& lane, const Step& data, ZipOutput& out, ZipDecodeHooks& hooks) {
     struct Given {
         DecodeAhead& ahead;
@@ -281,17 +281,7 @@ bool DecodeAhead::WriteOut(Lane& lane, const Step& data, ZipOutput& out, ZipDeco
             ahead.Release(lane, step);
         }
     } given{*this, lane, data};
-    std::span<const std::uint8_t> bytes(lane.space.At(data.offset), data.size);
-    while (!bytes.empty()) {
-        const std::size_t stored = out.Write(bytes);
-        bytes = bytes.subspan(std::min(stored, bytes.size()));
-        if (stored == 0 || !bytes.empty()) {
-            if (hooks.DiskFull()) {
-                return false;
-            }
-        }
-    }
-    return true;
+    return WriteDecoded({lane.space.At(data.offset), data.size}, out, hooks);
 }
 
 ZipDecodeResult DecodeAhead::PlayEntry(Lane& lane, std::size_t index, ZipOutput& out,

@@ -59,16 +59,7 @@ bool EntryDecoder::Emit(std::span<const std::uint8_t> bytes) {
     }
     crc_ = hash::Crc32(crc_, bytes);
     produced_ += bytes.size();
-    while (!bytes.empty()) {
-        const std::size_t stored = out_.Write(bytes);
-        bytes = bytes.subspan(std::min(stored, bytes.size()));
-        if (stored == 0 || !bytes.empty()) {
-            if (hooks_.DiskFull()) {
-                return false;
-            }
-        }
-    }
-    return !overflow;
+    return WriteDecoded(bytes, out_, hooks_) && !overflow;
 }
 
 EntryDecoder::Password EntryDecoder::PrepareDecryption(std::uint64_t& position,
@@ -225,6 +216,19 @@ std::span<std::uint8_t> DecodeBuffers::Output(std::size_t size) {
         outputSize_ = size;
     }
     return {output_.get(), size};
+}
+
+bool WriteDecoded(std::span<const std::uint8_t> bytes, ZipOutput& out, ZipDecodeHooks& hooks) {
+    while (!bytes.empty()) {
+        const std::size_t stored = out.Write(bytes);
+        bytes = bytes.subspan(std::min(stored, bytes.size()));
+        if (stored == 0 || !bytes.empty()) {
+            if (hooks.DiskFull()) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 ZipDecodeResult InternalDecompressFile(const TZipDirManager& dm, const TDirItem& item,

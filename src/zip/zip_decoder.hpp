@@ -96,6 +96,9 @@ private:
 ZipDecodeResult InternalDecompressFile(const TZipDirManager& dm, const TDirItem& item,
                                        ZipOutput& out, ZipDecodeHooks& hooks,
                                        DecodeBuffers& buffers);
+// Stores all of `bytes` in `out`, asking the hooks' DiskFull at each short write; false
+// when they answer to stop.
+bool WriteDecoded(std::span<const std::uint8_t> bytes, ZipOutput& out, ZipDecodeHooks& hooks);
 // The same for a single entry, with buffers of its own.
 ZipDecodeResult InternalDecompressFile(const TZipDirManager& dm, const TDirItem& item,
                                        ZipOutput& out, ZipDecodeHooks& hooks);
