@@ -10,16 +10,27 @@ namespace {
 
 constexpr std::size_t kMostLanes = 8;
 
-std::size_t LanesByDefault() {
-    const char* value = std::getenv("LUDRIN_DECODE_AHEAD");
-    const std::string_view setting = value == nullptr ? std::string_view() : value;
-    std::size_t asked = 0;
-    const auto [end, error] =
-        std::from_chars(setting.data(), setting.data() + setting.size(), asked);
-    if (!setting.empty() && error == std::errc() && end == setting.data() + setting.size()) {
-        return std::min(asked, kMostLanes);
+// A whole number from the environment, none when unset or not a number.
+template <typename Number> std::optional<Number> Setting(const char* name) {
+    const char* value = std::getenv(name);
+    const std::string_view text = value == nullptr ? std::string_view() : value;
+    Number number{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
     }
-    return std::thread::hardware_concurrency() >= 2 ? std::size_t{2} : std::size_t{0};
+    return number;
+}
+
+DecodeAheadChoice ChoiceByDefault() {
+    DecodeAheadChoice choice;
+    const auto lanes = Setting<std::size_t>("LUDRIN_DECODE_AHEAD");
+    choice.lanes = lanes                                      ? std::min(*lanes, kMostLanes)
+                   : std::thread::hardware_concurrency() >= 2 ? std::size_t{2}
+                                                              : std::size_t{0};
+    choice.smallestEntry =
+        Setting<std::uint64_t>("LUDRIN_DECODE_AHEAD_SMALLEST").value_or(choice.smallestEntry);
+    return choice;
 }
 
 std::mutex choiceMutex;
@@ -34,8 +45,8 @@ DecodeAheadChoice ChosenDecodeAhead() {
             return *chosen;
         }
     }
-    static const std::size_t lanes = LanesByDefault();
-    return {.lanes = lanes};
+    static const DecodeAheadChoice byDefault = ChoiceByDefault();
+    return byDefault;
 }
 
 void ChooseDecodeAhead(std::optional<DecodeAheadChoice> choice) {

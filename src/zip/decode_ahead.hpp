@@ -31,6 +31,7 @@ struct DecodeAheadChoice {
     std::size_t lanes = 0;
     // A smaller entry is decoded by the writer itself: handing it over between threads
     // costs more than decoding it (100,000 one-byte entries ran at half speed).
+    // LUDRIN_DECODE_AHEAD_SMALLEST=BYTES chooses another size.
     std::uint64_t smallestEntry = 64 * 1024;
 };
 DecodeAheadChoice ChosenDecodeAhead();
